@@ -126,11 +126,17 @@ TEST_F(SimServer, AnswersAtWirePaceAndSurvivesReopen)
     EXPECT_GE(ms, 76); // 74 bytes of ten bits at 9600 baud
     EXPECT_LT(ms, 1500); // generous: CI runs other tests beside it
 
-    // The tool closes the port half-way through a request and opens it again.
-    ASSERT_EQ(::write(fd, "\x69\x26\x26", 3), 3);
-    closePty();
-    openPty();
-    EXPECT_EQ(exchange(identityRequest(), IdentityLength + 3).size(), IdentityLength + 3);
+    // The tool closes the port half-way through a request, opens it again and sends at once: the
+    // new session is answered whichever order the simulator sees the close, the reopen and the
+    // bytes in. Repeated, because the order varies from one try to the next.
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(::write(fd, "\x69\x26\x26", 3), 3);
+        closePty();
+        openPty();
+        const QByteArray identity = exchange(identityRequest(), IdentityLength + 3);
+        ASSERT_EQ(identity.size(), IdentityLength + 3) << "reopen " << i;
+        EXPECT_TRUE(checksumOk(identity)) << "reopen " << i;
+    }
 
     send("quit");
     ASSERT_TRUE(sim.waitForFinished(3000));

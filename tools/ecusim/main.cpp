@@ -206,18 +206,24 @@ private:
             if (m_stop)
                 return;
             if (m_generation == generation) {
-                lock.unlock();
                 if (!m_pacing) {
                     writeBytes(job.bytes.constData(), size_t(job.bytes.size()));
                 } else {
+                    lock.unlock();
                     for (qsizetype i = 0; i < job.bytes.size(); ++i) {
                         sleepUntilNs(job.startNs + int64_t(i + 1) * m_byteNs);
-                        if (m_generation.load() != generation)
+                        // Checked and written under the lock: once cancel() returns, no byte of
+                        // the cancelled answer can still reach the line.
+                        lock.lock();
+                        const bool cancelled = m_generation != generation || m_stop;
+                        if (!cancelled)
+                            writeBytes(job.bytes.constData() + i, 1);
+                        lock.unlock();
+                        if (cancelled)
                             break;
-                        writeBytes(job.bytes.constData() + i, 1);
                     }
+                    lock.lock();
                 }
-                lock.lock();
             }
             if (job.hangupAfter)
                 notifyHangup();
@@ -231,7 +237,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<Job> m_jobs;
-    std::atomic<uint64_t> m_generation{0};
+    uint64_t m_generation = 0; // guarded by m_mutex
     bool m_stop = false;
     bool m_hangupCancelled = false;
     std::thread m_thread;
@@ -382,6 +388,16 @@ bool linkPointsTo(const std::string &link, const std::string &target)
     return target == buf;
 }
 
+// Reads every pending open and close of the pseudo-terminal by the tool; true when there was any.
+bool sessionChanged(int watch)
+{
+    alignas(inotify_event) char buf[4096];
+    bool changed = false;
+    while (read(watch, buf, sizeof buf) > 0)
+        changed = true;
+    return changed;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -516,46 +532,54 @@ int main(int argc, char **argv)
             if (fds[2].revents)
                 break; // the last answer before the hang-up has gone out
 
-            if (watchIndex >= 0 && (fds[watchIndex].revents & POLLIN)) {
-                alignas(inotify_event) char buf[4096];
-                bool sessionChange = false;
-                while (read(watch, buf, sizeof buf) > 0)
-                    sessionChange = true;
-                if (sessionChange) {
-                    // A new session starts clean: no half request, no answer meant for the last one.
-                    ecu.dropPartial();
-                    writer.cancel();
-                    tcflush(slave, TCIFLUSH);
-                    ioctl(slave, TIOCNXCL);
-                }
-            }
-
+            // What the tool wrote is read before the session check, and answered after it: a
+            // close and reopen seen by the check may have come before these bytes (then they are
+            // the new session's first request and must be answered) or after them (then a later
+            // check cancels their answer, which belongs to the closed session). Checking first and
+            // reading second would let the tool reopen and send in between, and the new session's
+            // answer would be cancelled by the next check.
+            QByteArray incoming;
             if (fds[0].revents & POLLIN) {
                 char buf[512];
                 for (;;) {
                     const ssize_t r = read(master, buf, sizeof buf);
                     if (r <= 0)
                         break;
-                    const int64_t now = monoNs();
-                    // A real request arrives in one burst; a fragment left for long is line noise.
-                    if (ecu.hasPartial() && now - lastByteNs > 100000000)
-                        ecu.dropPartial();
-                    lastByteNs = now;
-                    const int64_t extraNs = int64_t(ecu.faults().delayMs) * 1000000;
-                    const bool hangupBefore = ecu.hangupDue();
-                    const std::vector<SimAnswer> answers = ecu.feedFrames(QByteArray(buf, qsizetype(r)));
-                    for (size_t i = 0; i < answers.size(); ++i) {
-                        const SimAnswer &a = answers[i];
-                        int64_t start = now + extraNs + (opt.pacing ? a.requestLength * byteNs : 0);
-                        start = std::max(start, lineFreeNs);
-                        lineFreeNs = start + (opt.pacing ? int64_t(a.bytes.size()) * byteNs : 0);
-                        const bool last = i + 1 == answers.size();
-                        const bool hangupAfter = last && !hangupBefore && ecu.hangupDue();
-                        hangupScheduled = hangupScheduled || hangupAfter;
-                        writer.push({a.bytes, start, hangupAfter});
-                    }
+                    incoming.append(buf, qsizetype(r));
                 }
-            } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+            }
+
+            if (watchIndex >= 0 && sessionChanged(watch)) {
+                // A new session starts clean: no half request, no answer meant for the last one.
+                // A fragment of the old session that arrives with the new request is skipped by
+                // the responder's resynchronisation on the checksum.
+                ecu.dropPartial();
+                writer.cancel();
+                lineFreeNs = 0;
+                tcflush(slave, TCIFLUSH);
+                ioctl(slave, TIOCNXCL);
+            }
+
+            if (!incoming.isEmpty()) {
+                const int64_t now = monoNs();
+                // A real request arrives in one burst; a fragment left for long is line noise.
+                if (ecu.hasPartial() && now - lastByteNs > 100000000)
+                    ecu.dropPartial();
+                lastByteNs = now;
+                const int64_t extraNs = int64_t(ecu.faults().delayMs) * 1000000;
+                const bool hangupBefore = ecu.hangupDue();
+                const std::vector<SimAnswer> answers = ecu.feedFrames(incoming);
+                for (size_t i = 0; i < answers.size(); ++i) {
+                    const SimAnswer &a = answers[i];
+                    int64_t start = now + extraNs + (opt.pacing ? a.requestLength * byteNs : 0);
+                    start = std::max(start, lineFreeNs);
+                    lineFreeNs = start + (opt.pacing ? int64_t(a.bytes.size()) * byteNs : 0);
+                    const bool last = i + 1 == answers.size();
+                    const bool hangupAfter = last && !hangupBefore && ecu.hangupDue();
+                    hangupScheduled = hangupScheduled || hangupAfter;
+                    writer.push({a.bytes, start, hangupAfter});
+                }
+            } else if (!(fds[0].revents & POLLIN) && (fds[0].revents & (POLLHUP | POLLERR))) {
                 // Cannot happen while our own slave descriptor is open; do not spin if it does.
                 usleep(10000);
             }
