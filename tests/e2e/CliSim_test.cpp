@@ -29,7 +29,8 @@ TEST(CliSim, ConnectsPollsAndWritesCsv)
 {
     SimProcess sim;
     ASSERT_FALSE(sim.path().isEmpty());
-    const CliRun r = runCli({"--port", sim.path(), "--seconds", "4", "--csv", "-"});
+    // Counted in answers, not in seconds: a busy machine makes a run slower, never shorter.
+    const CliRun r = runCli({"--port", sim.path(), "--answers", "10", "--seconds", "120", "--csv", "-"});
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_TRUE(r.out.contains("connected name=QN-Sim ECU version=4.35 date=2026-11-01 car=QN 2026 firmware=435"))
         << r.out.constData();
@@ -42,8 +43,7 @@ TEST(CliSim, ConnectsPollsAndWritesCsv)
     EXPECT_EQ(lines[header].split(',').size(), 25);
     EXPECT_TRUE(lines[header].startsWith("ms,R.P.M.,TPS 1,TPS 2,TPS 3,Gas,")) << lines[header].constData();
     const QList<QByteArray> rows = csvRows(r.out);
-    // Two requests per live answer at 60 ms plus wire time: about four live answers a second.
-    EXPECT_GE(rows.size(), 10) << r.out.constData();
+    EXPECT_EQ(rows.size(), 10) << r.out.constData();
     for (const QByteArray &row : rows) {
         ASSERT_EQ(row.split(',').size(), 25) << row.constData();
         EXPECT_GE(column(row, 1), 500) << row.constData();     // engine running
@@ -63,24 +63,29 @@ TEST(CliSim, CsvGoesToAFileAndAnUnwritableOneIsRefused)
     ASSERT_FALSE(sim.path().isEmpty());
     QTemporaryDir dir;
     const QString csv = dir.filePath("live.csv");
-    const CliRun r = runCli({"--port", sim.path(), "--seconds", "2", "--csv", csv});
+    const CliRun r = runCli({"--port", sim.path(), "--answers", "4", "--seconds", "120", "--csv", csv});
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.startsWith("ms,R.P.M.,"));
-    EXPECT_GE(csvRows(text).size(), 4);
+    EXPECT_EQ(csvRows(text).size(), 4);
 
     const CliRun bad = runCli({"--port", sim.path(), "--seconds", "2", "--csv", dir.filePath("no/such/dir.csv")});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("cannot write")) << bad.err.constData();
+
+    for (const char *count : {"0", "-3", "many"}) {
+        const CliRun wrong = runCli({"--port", sim.path(), "--answers", count});
+        EXPECT_EQ(wrong.exitCode, 2) << count;
+    }
 }
 
 TEST(CliSim, SilentEcuEndsInLinkLoss)
 {
     SimProcess sim({"--silent-after", "3"});
     ASSERT_FALSE(sim.path().isEmpty());
-    const CliRun r = runCli({"--port", sim.path(), "--seconds", "30", "--csv", "-"});
+    const CliRun r = runCli({"--port", sim.path(), "--seconds", "120", "--csv", "-"});
     EXPECT_EQ(r.exitCode, 4) << r.err.constData();
     EXPECT_TRUE(r.err.contains("Connection interrupted")) << r.err.constData();
     EXPECT_EQ(csvRows(r.out).size(), 3);
@@ -90,23 +95,23 @@ TEST(CliSim, CorruptAnswersAreRetriedNotDecoded)
 {
     SimProcess sim({"--corrupt", "4"});
     ASSERT_FALSE(sim.path().isEmpty());
-    const CliRun r = runCli({"--port", sim.path(), "--seconds", "5", "--csv", "-"});
+    const CliRun r = runCli({"--port", sim.path(), "--answers", "5", "--seconds", "120", "--csv", "-"});
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_TRUE(r.out.contains("connected name=")) << r.out.constData();
-    EXPECT_GE(csvRows(r.out).size(), 5);
+    EXPECT_EQ(csvRows(r.out).size(), 5);
 }
 
 TEST(CliSim, FailuresToConnect)
 {
     {
-        const CliRun r = runCli({"--port", "/dev/qndiag-no-such-port", "--seconds", "5"});
+        const CliRun r = runCli({"--port", "/dev/qndiag-no-such-port", "--seconds", "120"});
         EXPECT_EQ(r.exitCode, 3);
         EXPECT_TRUE(r.err.contains("Failed to connect to device")) << r.err.constData();
     }
     {
         SimProcess sim({"--protocol", "9"});
         ASSERT_FALSE(sim.path().isEmpty());
-        const CliRun r = runCli({"--port", sim.path(), "--seconds", "10"});
+        const CliRun r = runCli({"--port", sim.path(), "--seconds", "120"});
         EXPECT_EQ(r.exitCode, 3);
         EXPECT_TRUE(r.err.contains("This program does not support this device")) << r.err.constData();
     }

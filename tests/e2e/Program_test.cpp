@@ -35,12 +35,12 @@ TEST(Program, TerminationSignalClosesTheWindowAndSavesTheSettings)
     ASSERT_TRUE(p.waitForStarted(5000));
     QElapsedTimer t;
     t.start();
-    while (!catchesSigterm(p.processId()) && p.state() == QProcess::Running && t.elapsed() < 10000)
+    while (!catchesSigterm(p.processId()) && p.state() == QProcess::Running && t.elapsed() < 30000)
         p.waitForFinished(20);
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().constData();
     ASSERT_TRUE(catchesSigterm(p.processId()));
     ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     QFile f(ini);

@@ -85,7 +85,8 @@ protected:
         }
         return got;
     }
-    QByteArray exchange(const QByteArray &req, int answerLength, int withinMs = 1000)
+    // The bound only limits how long a broken simulator is waited for.
+    QByteArray exchange(const QByteArray &req, int answerLength, int withinMs = 10000)
     {
         EXPECT_EQ(::write(fd, req.constData(), size_t(req.size())), req.size());
         return receive(answerLength, withinMs);
@@ -123,8 +124,7 @@ TEST_F(SimServer, AnswersAtWirePaceAndSurvivesReopen)
     const qint64 ms = t.elapsed();
     EXPECT_EQ(live.size(), LiveLength + 3);
     EXPECT_TRUE(checksumOk(live));
-    EXPECT_GE(ms, 76); // 74 bytes of ten bits at 9600 baud
-    EXPECT_LT(ms, 1500); // generous: CI runs other tests beside it
+    EXPECT_GE(ms, 76); // 74 bytes of ten bits at 9600 baud: never sooner, however idle the machine
 
     // The tool closes the port half-way through a request, opens it again and sends at once: the
     // new session is answered whichever order the simulator sees the close, the reopen and the

@@ -143,9 +143,17 @@ void Monitor::established()
 void Monitor::dashboard()
 {
     // Runs once per decoded live-data answer, where the window refreshes its dashboard.
+    if (m_options.answers >= 0 && m_liveAnswers >= m_options.answers)
+        return; // the run is ending
     ++m_liveAnswers;
     if (m_csv.isOpen())
         writeCsvRow();
+    if (m_options.answers >= 0 && m_liveAnswers >= m_options.answers) {
+        // Ended from the event loop, not from inside the link's own answer handling.
+        m_runTime.setEnabled(false);
+        m_runTime.setInterval(1);
+        m_runTime.setEnabled(true);
+    }
 }
 
 void Monitor::writeCsvHeader()

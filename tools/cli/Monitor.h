@@ -24,6 +24,7 @@ enum Exit { Ok = 0, Usage = 2, ConnectFailed = 3, LinkLost = 4 };
 struct Options {
     QString port;
     int seconds = -1;    // run until interrupted when negative
+    int answers = -1;    // end after this many decoded live-data answers; no limit when negative
     QString csv;         // file path, "-" for standard output, empty for the readable summary
     QString programDir;  // where qndiag.dat and Language/ live
 };

@@ -3,6 +3,7 @@
 
 #include "EcuModel.h"
 #include "EcuResponder.h"
+#include "app/Version.h"
 
 #include <atomic>
 #include <cerrno>
@@ -43,6 +44,7 @@ overrun with fuel cut-off, idle).
 
 Options:
   --help               Show this text and exit.
+  --version            Show the version and exit.
   --link PATH          Also create a symbolic link PATH to the pseudo-terminal (an old symbolic
                        link there is replaced; it is removed at exit).
   --no-pacing          Answer at once, without the wire time of a 9600-baud line.
@@ -279,6 +281,9 @@ int parseOptions(int argc, char **argv, Options &o)
         std::string v;
         if (arg == "--help" || arg == "-h") {
             std::fputs(HelpText, stdout);
+            return 0;
+        } else if (arg == "--version" || arg == "-v") {
+            std::printf("qndiag-sim %s (%s)\n", qn::ProgramVersion, qn::BuildDate);
             return 0;
         } else if (arg == "--link") {
             if (!value(o.link) || o.link.empty())
