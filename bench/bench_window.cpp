@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     qn::QtTimerHost timers;
     qn::SerialPortAccess ports;
     qn::PlatformBluetooth bluetooth;
-    qn::AppCore core(qn::AppCore::Deps{timers, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800});
+    qn::AppCore core(qn::AppCore::Deps{timers, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
     qn::TForm_GEN window(core, timers);
     double shownAt = -1, firstLiveAt = -1, cpuStart = 0;
     int live = 0;

@@ -20,6 +20,8 @@ AppCore::AppCore(Deps d)
                                   deps.bluetooth, deps.timers})
 {
     ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight);
+    if (!deps.demoPort.isEmpty())
+        m_demo = applyDemoPort(settings.sts, deps.demoPort);
     // Not a modal box: the table is looked up three times per answer.
     temperatures.setReporter([this](const QString &text) {
         messages.show(false, MsgKind::ErrorWithOk, text, messageColour(MsgColour::Error, settings.colours));
@@ -80,7 +82,9 @@ void AppCore::closeRequested()
 SaveResult AppCore::formClose(const WindowValues &bounds)
 {
     connection.stopAndRelease();
-    SaveResult result = SaveSettings(settings, deps.paths, bounds);
+    Settings toSave = settings;
+    restoreUserConnection(toSave.sts, m_demo);
+    SaveResult result = SaveSettings(toSave, deps.paths, bounds);
     QString layoutError;
     if (saveLayout(board, deps.paths.layoutFile, &layoutError) != LayoutSaveResult::Saved && result.ok) {
         result.ok = false;

@@ -4,6 +4,7 @@
 // message bar and the status strip. The main window owns one and shows it; tests build their own
 // on a virtual clock with fake ports.
 
+#include "app/DemoEcu.h"
 #include "app/MessageBar.h"
 #include "config/Config_Record.h"
 #include "dashboard/DashboardModel.h"
@@ -42,6 +43,7 @@ public:
         QString systemLanguage; // two-letter code of the user interface language
         int workAreaWidth = 800;
         int workAreaHeight = 600;
+        QString demoPort; // this run talks to the demo ECU on this port; never saved
     };
 
     explicit AppCore(Deps deps);
@@ -112,6 +114,7 @@ public:
     void resetRemoteControl() override;
 
 private:
+    DemoOverride m_demo;
     ConnectionHost &host();
     void completeStartup();
     void countdownEnded(int kind);

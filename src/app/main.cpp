@@ -1,6 +1,7 @@
 // qndiag: the window of the diagnostic tool.
 
 #include "app/AppCore.h"
+#include "app/DemoEcu.h"
 #include "app/TForm_GEN.h"
 #include "app/TForm_LOGO.h"
 #include "app/Version.h"
@@ -11,12 +12,76 @@
 #include "ui/StyleSheet.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 
+#include <cstdio>
+
+namespace {
+
+const char *const Description =
+    "The window of QN Diag, the diagnostic and monitoring tool for gas-injection engine control\n"
+    "units. It connects to the ECU named in its settings file (the serial port or Bluetooth device\n"
+    "chosen in the window) and shows its live values on the dashboard.\n"
+    "Settings, layouts, recordings and logs live in ~/Documents/QN/qndiag/ (in the build tree when\n"
+    "run from a build).";
+
+// What the command line asks for; decided before a display is opened, so that --help and
+// --version also work on a machine without one.
+struct CommandLine {
+    bool demo = false;
+    int exitCode = -1; // >= 0: nothing more to do
+};
+
+CommandLine parseCommandLine(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(Description));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this text and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Start the simulated ECU (qndiag-sim, beside this program) and connect to "
+                                                 "it, without changing the port in your settings."));
+    parser.addOptions({help, version, demo});
+    CommandLine cl;
+    if (!parser.parse(args)) {
+        std::fprintf(stderr, "qndiag: %s (see --help)\n", qPrintable(parser.errorText()));
+        cl.exitCode = 2;
+    } else if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "qndiag: unexpected argument %s (see --help)\n",
+                     qPrintable(parser.positionalArguments().first()));
+        cl.exitCode = 2;
+    } else if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        cl.exitCode = 0;
+    } else if (parser.isSet(version)) {
+        std::printf("qndiag %s (%s)\n", qn::ProgramVersion, qn::BuildDate);
+        cl.exitCode = 0;
+    }
+    cl.demo = parser.isSet(demo);
+    return cl;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("qndiag"));
+    QCoreApplication::setApplicationVersion(QLatin1String(qn::ProgramVersion));
+    const CommandLine cl = parseCommandLine(argc, argv);
+    if (cl.exitCode >= 0)
+        return cl.exitCode;
+
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qndiag.png")));
+    // Wayland compositors find the icon and the menu entry by the desktop file's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qndiag"));
 
     // Folders first, then the settings (inside AppCore), then the splash.
     const qn::InitPathsResult init = qn::InitPaths();
@@ -32,11 +97,22 @@ int main(int argc, char **argv)
 
     const QRect workArea = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                             : QRect(0, 0, 800, 600);
+    // Declared before the window: the simulator goes after the window has let go of the line.
+    qn::DemoEcu demo;
+    if (cl.demo) {
+        QString error;
+        if (!demo.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qndiag-sim"), &error)) {
+            QMessageBox::critical(nullptr, QStringLiteral("QN"),
+                                  QStringLiteral("The demo ECU could not be started: %1").arg(error));
+            return 1;
+        }
+    }
+
     qn::QtTimerHost timers;
     qn::SerialPortAccess ports;
     qn::PlatformBluetooth bluetooth;
     qn::AppCore core(qn::AppCore::Deps{timers, paths, ports, bluetooth, qn::Language::systemLanguageCode(),
-                                       workArea.width(), workArea.height()});
+                                       workArea.width(), workArea.height(), demo.port()});
 
     const qn::STS_Record &sts = core.settings.sts;
     app.setStyleSheet(qn::loadStyleSheet(paths, sts.Style));

@@ -53,7 +53,7 @@ struct AppFixture : ::testing::Test {
     {
         const Paths paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
         QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
-        core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800});
+        core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
         core->settings.sts.CON_Type = false;
         core->settings.sts.CON_Port = port;
         core->settings.sts.CON_Auto = autoConnect;
@@ -186,4 +186,37 @@ TEST_F(AppFixture, MissingSettingsKeepTheUsersLayoutAsABackup)
     DashboardModel kept;
     ASSERT_TRUE(loadLayoutFile(kept, backup));
     EXPECT_EQ(kept.objectCount(), 28);
+}
+
+TEST_F(AppFixture, DemoRunConnectsToTheDemoEcuAndSavesTheUsersOwnPort)
+{
+    // The user's own settings: Bluetooth, no automatic connection.
+    start(false, QStringLiteral("/dev/ttyUSB0"));
+    core->settings.sts.CON_Type = true;
+    ASSERT_TRUE(core->formClose(WindowValues::fromRecord(core->settings.sts)).ok);
+    const Paths paths = core->deps.paths;
+    core.reset();
+
+    auto demoRun = [&](const std::function<void(STS_Record &)> &duringRun) {
+        core = std::make_unique<AppCore>(
+            AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, ports.name});
+        core->formShow();
+        clock.advance(3000);
+        EXPECT_TRUE(core->link.connected);
+        duringRun(core->settings.sts);
+        EXPECT_TRUE(core->formClose(WindowValues::fromRecord(core->settings.sts)).ok);
+        core.reset();
+        Settings saved;
+        ApplySettingsDefaults(saved, paths, 1280, 800);
+        return saved.sts;
+    };
+    STS_Record saved = demoRun([](STS_Record &) {});
+    EXPECT_EQ(saved.CON_Port, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_TRUE(saved.CON_Type);
+    EXPECT_FALSE(saved.CON_Auto);
+
+    // A port the user chose during the demo run is theirs to keep.
+    saved = demoRun([](STS_Record &sts) { sts.CON_Port = QStringLiteral("/dev/ttyACM0"); });
+    EXPECT_EQ(saved.CON_Port, QStringLiteral("/dev/ttyACM0"));
+    EXPECT_FALSE(saved.CON_Type);
 }
