@@ -5,8 +5,9 @@
 #   ./run.sh /dev/ttyUSB0    # the window on a real ECU (you need to be in the dialout group)
 #   QN_CLI=1 ./run.sh        # the headless monitor instead of the window (10 s, QN_SECONDS)
 # The window keeps its settings in the build tree (build/release/qndiag.ini), never in your
-# Documents folder; the first run writes it with the simulator's port, the serial link and
-# automatic connection. Without a display the headless monitor runs instead.
+# Documents folder. Against the simulator it runs as `qndiag --demo`, which starts the simulator
+# itself and leaves the port in the settings alone. Without a display the headless monitor runs
+# instead.
 # Installs what it needs on a fresh Debian machine.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -34,6 +35,10 @@ if [ $# -ge 1 ]; then
   exec "$bin/qndiag-cli" --port "$1" --seconds "${QN_SECONDS:-10}"
 fi
 
+if [ "$gui" = 1 ]; then
+  exec "$bin/qndiag" --demo
+fi
+
 work=$(mktemp -d)
 sim=""
 cleanup() { echo quit >&3 2>/dev/null || true; [ -n "$sim" ] && wait "$sim" 2>/dev/null; rm -rf "$work"; }
@@ -49,9 +54,4 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 echo "simulated ECU on $(sed -n 's/^pty //p' "$work/sim.out") (linked as $ecu)"
-if [ "$gui" = 1 ]; then
-  demo_settings "$ecu"
-  "$bin/qndiag"
-else
-  "$bin/qndiag-cli" --port "$ecu" --seconds "${QN_SECONDS:-10}"
-fi
+"$bin/qndiag-cli" --port "$ecu" --seconds "${QN_SECONDS:-10}"
