@@ -3,10 +3,12 @@
 #include "app/MessageBarWidget.h"
 #include "app/Version.h"
 #include "app/WaitIndicatorWidget.h"
+#include "config/FuelCalc.h"
 #include "dashboard/DashboardWidget.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
 #include "dashboard/Refresh.h"
+#include "data/RemoteControlWidget.h"
 #include "data/StatusStripWidget.h"
 #include "ui/ColourText.h"
 #include "ui/TForm_Shell.h"
@@ -26,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 namespace qn {
@@ -52,6 +55,20 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     m_dashboard->setPicturePath(core.deps.paths.splashPicture);
     m_dashboard->setTimerHost(&timers);
     core.onLiveData = [this] { refreshDashboard(); };
+    core.onNameLabels = [this](const std::vector<NameLabel> &labels) { showNameLabels(labels); };
+
+    m_remote = new RemoteControlWidget(core.remote, core.settings.sts, core.settings.colours, Panel_Bottom);
+    m_remote->offerContext = [this] {
+        RemoteControlWidget::Offer offer;
+        offer.activeSet = m_core.board.activeSet;
+        for (const auto &obj : m_core.board.objects)
+            if (obj && obj->shownPage() == 0) {
+                offer.room.objectsRight = std::max(offer.room.objectsRight, double(obj->rect.x() + obj->rect.width()));
+                offer.room.objectsBottom = std::max(offer.room.objectsBottom, double(obj->rect.y() + obj->rect.height()));
+            }
+        return offer;
+    };
+    m_remote->onWidthChanged = [this](double width) { setBottomPanelHeight(width); };
 
     m_messageBar = std::make_unique<MessageBarWidget>(core.messages, core.settings.sts, Panel);
     m_wait = std::make_unique<WaitIndicator>(Panel);
@@ -99,6 +116,7 @@ TForm_GEN::~TForm_GEN()
     m_core.window = {};
     m_core.link.onTraffic = nullptr;
     m_core.onLiveData = nullptr;
+    m_core.onNameLabels = nullptr;
     m_dashboard.reset();
 }
 
@@ -189,6 +207,7 @@ void TForm_GEN::showEvent(QShowEvent *event)
     m_frame->place();
     m_fitPending = m_core.startupDashboard();
     m_dashboard->build();
+    showNameLabels(m_core.configDisplays.labels());
     refreshDashboard();
     m_core.formShow();
     Label_Header->setText(headerText(m_core.deps.paths.programName));
@@ -198,6 +217,7 @@ void TForm_GEN::showEvent(QShowEvent *event)
 
 void TForm_GEN::completeStartup()
 {
+    m_core.remote.build(m_core.settings.sts.RC_Width);
     Button_Settings->setEnabled(true);
     activateWindow();
     TabControl->setCurrentIndex(qBound(0, m_core.settings.sts.Page_Index, TabControl->count() - 1));
@@ -255,6 +275,9 @@ void TForm_GEN::refreshDashboard()
     in.connected = m_core.link.connected;
     in.gasOperation = hasBits(m_core.link.ecu.modeByte, 0x04);
     in.accent = styleAccentColour(m_core.settings.sts.Style);
+    in.levelValid = m_core.level.LevelAvailable();
+    if (!in.levelValid)
+        in.levelStatusText = m_core.level.SoftwareLevelText(in.gasOperation);
     m_dashboard->refresh(std::move(in));
 }
 
@@ -319,10 +342,30 @@ void TForm_GEN::resetToDefault()
     options.fontColour = sts.FNT_Color;
     loadLayoutFile(m_core.board, m_core.deps.paths.layoutFile, options);
     m_dashboard->build();
+    showNameLabels(m_core.configDisplays.labels());
     fitAllPagesAndSave();
 }
 
 void TForm_GEN::resetFuelMaxima() { resetSplitMaxima(m_core.board); }
+
+void TForm_GEN::onClick_GAS_Btn() { m_core.remote.requestGas(); }
+
+void TForm_GEN::onClick_PET_Btn() { m_core.remote.requestPetrol(); }
+
+void TForm_GEN::setBottomPanelHeight(double remoteWidth)
+{
+    Panel_Bottom->setFixedHeight(std::max(1, int(bottomPanelHeight(remoteWidth))));
+    if (Panel->layout())
+        Panel->layout()->activate();
+}
+
+void TForm_GEN::showNameLabels(const std::vector<NameLabel> &labels)
+{
+    // The unit also goes into the names of objects built later (a layout loaded while connected).
+    m_dashboard->setPerHundredKm(consumptionPerHundredKm(m_core.config));
+    for (const NameLabel &l : labels)
+        m_dashboard->setNameText(l.text, l.label);
+}
 
 void TForm_GEN::setConnectButtonEnabled(bool on) { Button_Connect->setEnabled(on); }
 

@@ -23,6 +23,7 @@ namespace qn {
 
 class DashboardWidget;
 class FileDialogWidget;
+class RemoteControlWidget;
 class MessageBarWidget;
 class TForm_Shell;
 class StatusStripWidget;
@@ -60,6 +61,12 @@ public:
     // the window (the arrangement menu asks about saving the current layout first).
     void resetToDefault();
 
+    // The remote-control panel at the right end of the bottom panel.
+    RemoteControlWidget *remoteControl() const { return m_remote; }
+    // Ask the ECU for gas (key 2) or petrol (key 3).
+    void onClick_GAS_Btn();
+    void onClick_PET_Btn();
+
     // The form registry: the secondary forms, each a shell of its sub-form kind.
     void registerForm(TForm_Shell *form);
 
@@ -87,6 +94,8 @@ private:
     FitGeometry fitGeometry() const;
     void firstRunFit();
     void fitAllPagesAndSave();
+    void setBottomPanelHeight(double remoteWidth);
+    void showNameLabels(const std::vector<NameLabel> &labels);
 
     AppCore &m_core;
     std::unique_ptr<MessageBarWidget> m_messageBar;
@@ -95,6 +104,7 @@ private:
     std::unique_ptr<WindowFrameWidget> m_frame;
     std::vector<TForm_Shell *> m_forms;
     std::unique_ptr<DashboardWidget> m_dashboard;
+    RemoteControlWidget *m_remote = nullptr; // a child of Panel_Bottom
     WindowSizes m_sizes;
     bool m_fitPending = false;
     bool m_shown = false;

@@ -555,6 +555,21 @@ void DashboardWidget::setElementText(int i, const QString &t)
         label->setText(t);
 }
 
+void DashboardWidget::setNameText(int i, const QString &t)
+{
+    QLabel *label = text(i);
+    if (!label || label->text() == t)
+        return;
+    label->setText(t);
+    if (!m_measure || size_t(i) >= m_textShown.size())
+        return;
+    const int size = textFit(t, label->width(), label->height(), m_sts.FNT_Size, *m_measure);
+    if (size != m_textShown[size_t(i)].fontSize) {
+        label->setFont(m_measure->font(size));
+        m_textShown[size_t(i)].fontSize = size;
+    }
+}
+
 void DashboardWidget::setBarValue(int i, int value, int maximum)
 {
     QProgressBar *b = bar(i);
