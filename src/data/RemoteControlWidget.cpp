@@ -134,23 +134,20 @@ bool RemoteControlWidget::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == m_splitter) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (mouse->button() == Qt::LeftButton)
-                m_rc.beginResize();
-            return true;
-        case QEvent::MouseMove:
-            if (mouse->buttons() & Qt::LeftButton)
-                m_rc.resizeMove(mouse->position().x() > 0, m_bottom ? m_bottom->width() : 0);
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (mouse->button() == Qt::LeftButton)
-                m_rc.endResize(mouse->position().x() > 0, m_bottom ? m_bottom->width() : 0);
-            return true;
-        default:
-            break;
-        }
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return QWidget::eventFilter(watched, event);
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const double bottomWidth = m_bottom ? m_bottom->width() : 0;
+        // Right of the grip's left edge: narrower; otherwise wider.
+        const bool right = mouse->position().x() > 0;
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+            m_rc.beginResize();
+        else if (type == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))
+            m_rc.resizeMove(right, bottomWidth);
+        else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+            m_rc.endResize(right, bottomWidth);
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
