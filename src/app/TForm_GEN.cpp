@@ -283,10 +283,8 @@ void TForm_GEN::refreshDashboard()
 
 WindowSizes TForm_GEN::currentSizes() const
 {
-    WindowSizes s;
-    s.page = QSizeF(VertScrollBox[0]->viewport()->size());
-    s.bottom = QSizeF(Panel_Bottom->size());
-    return s;
+    return windowSizes(QSizeF(VertScrollBox[0]->viewport()->size()), QSizeF(Panel_Bottom->size()),
+                       m_core.remote.shown() ? m_core.remote.width() : 0);
 }
 
 FitGeometry TForm_GEN::fitGeometry() const
@@ -296,6 +294,8 @@ FitGeometry TForm_GEN::fitGeometry() const
     g.pageArea = QSizeF(TabControl->size());
     g.firstPageBox = QSizeF(VertScrollBox[0]->viewport()->size());
     g.bottomPanel = QSizeF(Panel_Bottom->size());
+    if (m_core.remote.shown())
+        g.remoteControl = QSizeF(m_core.remote.width(), bottomPanelHeight(m_core.remote.width()));
     g.layoutSet = m_core.board.activeSet;
     g.offsetD = sts.GEN_OffsetD;
     g.gap = gapFor(sts.GEN_Offset, sts.GEN_OffsetD);

@@ -59,16 +59,17 @@ QImage QtRemoteControlPainter::paint(const RemotePicture &pic)
     }
 
     if (pic.marker) {
-        // A camera: the lens (a red ring round a dark centre) and the body.
+        // A camcorder: the body and, at its front, the lens (a red ring round a dark centre).
         const QRectF m = g.marker;
         const double d = m.height();
+        const QRectF lens(m.left() + 1.1 * d, m.top(), d, d);
         const QColor red(255, 0, 0);
         p.setPen(Qt::NoPen);
         p.setBrush(red);
-        p.drawEllipse(QRectF(m.left(), m.top(), d, d));
-        p.drawRect(QRectF(m.left() + d * 0.8, m.top() + d * 0.2, std::max(1.0, m.width() - d * 0.8), d * 0.6));
+        p.drawRect(QRectF(m.left(), m.top() + 0.1 * d, 1.4 * d, 0.8 * d));
+        p.drawEllipse(lens);
         p.setBrush(line);
-        p.drawEllipse(QRectF(m.left() + d * 0.25, m.top() + d * 0.25, d * 0.5, d * 0.5));
+        p.drawEllipse(QRectF(lens.left() + d * 0.25, lens.top() + d * 0.25, d * 0.5, d * 0.5));
     }
     return img;
 }

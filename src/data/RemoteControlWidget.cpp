@@ -75,7 +75,10 @@ QImage RemoteControlWidget::render() const
 
 void RemoteControlWidget::sync()
 {
-    setVisible(m_rc.shown());
+    if (m_rc.shown() && isHidden()) {
+        show();
+        raise(); // above the dashboard objects of the bottom panel
+    }
     place();
     m_splitter->setVisible(m_rc.shown() && m_rc.splitterShown());
     if (m_splitter->isVisible())
@@ -123,9 +126,15 @@ void RemoteControlWidget::mousePressEvent(QMouseEvent *event)
 bool RemoteControlWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_bottom) {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize) {
             place();
-        else if (event->type() == QEvent::MouseButtonPress && offerContext &&
+        } else if (event->type() == QEvent::ChildAdded && m_rc.shown()) {
+            // Dashboard objects built later are created on top: the panel stays in front.
+            raise();
+            if (m_splitter->isVisible())
+                m_splitter->raise();
+        }
+        if (event->type() == QEvent::MouseButtonPress && offerContext &&
                  static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             Offer offer = offerContext();
             offer.room.bottomWidth = m_bottom->width();

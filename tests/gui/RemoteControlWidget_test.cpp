@@ -66,9 +66,11 @@ TEST(RemotePicture, LedsInTheColoursOfTheirStatesAndTheMarker)
     pic.marker = true;
     img = QtRemoteControlPainter::paint(pic);
     const QRectF m = pic.geometry.marker;
-    EXPECT_EQ(at(img, QPointF(m.left() + m.height() * 0.1, m.center().y())), 0xFFFF0000); // the lens ring
-    EXPECT_EQ(at(img, QPointF(m.left() + m.height() / 2, m.center().y())), 0xFF000000);   // its dark centre
-    EXPECT_EQ(at(img, QPointF(m.right() - 2, m.center().y())), 0xFFFF0000);               // the body
+    const double d = m.height();
+    EXPECT_EQ(at(img, QPointF(m.left() + 2, m.center().y())), 0xFFFF0000);          // the body
+    EXPECT_EQ(at(img, QPointF(m.left() + 1.6 * d, m.center().y())), 0xFF000000);    // the lens's dark centre
+    EXPECT_EQ(at(img, QPointF(m.left() + 1.95 * d, m.center().y())), 0xFFFF0000);   // its red ring
+    EXPECT_EQ(at(img, QPointF(m.left() + 2, m.top() + 1)), 0xFFFFFFFF);             // nothing above the body
 
     // While resized the picture gives way to a plain panel.
     pic.plain = true;
