@@ -194,7 +194,9 @@ void RemoteControl::changed()
 void RemoteControl::build(int width)
 {
     m_shown = true;
-    m_width = std::max(1, width);
+    // Narrower than a resize can make it (a hand-edited RC_Width of 0): the panel and its splitter
+    // would be out of reach for good.
+    m_width = std::max(MinimumWidth, width);
     m_exact = m_width;
     // The recording marker follows the data logger: a rebuild after a resize keeps it.
     if (!m_resizing)

@@ -111,6 +111,7 @@ double resizeStep(double width, bool narrower, const ResizeRoom &room);
 class RemoteControl {
 public:
     static constexpr int SplitterWidth = 10;
+    static constexpr int MinimumWidth = 72; // 70 pixels high, as the resize allows at least
     static constexpr int SplitterOfferMs = 5000;
     static constexpr int SplitterRemoveEvent = 15;
     static constexpr int SplitterRemoveDelayMs = 100;

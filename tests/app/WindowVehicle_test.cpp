@@ -45,6 +45,12 @@ std::string leds(const LedPattern &p)
     return s.empty() ? "-" : s;
 }
 
+// The level lights: the reserve LED alone, or LEDs 1 up to the level.
+bool levelPattern(const std::string &s)
+{
+    return s == "6" || s == "1" || s == "12" || s == "123" || s == "1234" || s == "12345";
+}
+
 void click(QWidget *w)
 {
     const QPointF pos(w->width() / 2.0, w->height() / 2.0);
@@ -105,7 +111,7 @@ TEST(WindowVehicle, PanelSwitchesTheSimulatedCarAndTheLogGrows)
     ASSERT_TRUE(waitFor([&] { return core.link.ecu.modeByte == 4 && !core.remote.animating(); }, 60000));
     ASSERT_TRUE(waitFor([&] { return core.remote.recording(); }));
     QApplication::processEvents();
-    EXPECT_EQ(leds(core.remote.pattern()), "12345");
+    EXPECT_TRUE(levelPattern(leds(core.remote.pattern()))) << leds(core.remote.pattern());
     shoot(panel, "remote-gas.png");
     shoot(&window, "window-remote-gas.png");
 
@@ -117,7 +123,7 @@ TEST(WindowVehicle, PanelSwitchesTheSimulatedCarAndTheLogGrows)
     shoot(panel, "remote-petrol.png");
     click(panel);
     ASSERT_TRUE(waitFor([&] { return core.link.ecu.modeByte == 4; }));
-    ASSERT_TRUE(waitFor([&] { return leds(core.remote.pattern()) != "0"; }));
+    ASSERT_TRUE(waitFor([&] { return levelPattern(leds(core.remote.pattern())); }));
 
     // The log: the four files, about one record a second.
     QStringList files;

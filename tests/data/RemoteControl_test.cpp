@@ -335,6 +335,16 @@ TEST_F(RemoteControlTest, SplitterOfferedForFiveSecondsThenResizesAndSaves)
     EXPECT_FALSE(rc.splitterShown());
 }
 
+TEST_F(RemoteControlTest, AWidthBelowWhatAResizeAllowsIsRaisedToIt)
+{
+    for (int w : {0, -5, 71}) {
+        rc.build(w);
+        EXPECT_EQ(rc.width(), 72) << w;
+    }
+    rc.build(200);
+    EXPECT_EQ(rc.width(), 200);
+}
+
 TEST_F(RemoteControlTest, RecordingMarkerFollowsTheLoggerAcrossARebuild)
 {
     int changes = 0;
