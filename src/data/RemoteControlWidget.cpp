@@ -73,6 +73,13 @@ QImage RemoteControlWidget::render() const
     return QtRemoteControlPainter::paint(pic);
 }
 
+void RemoteControlWidget::applyColourScheme()
+{
+    m_dirty = true;
+    update();
+    m_splitter->update();
+}
+
 void RemoteControlWidget::sync()
 {
     if (m_rc.shown() && isHidden()) {

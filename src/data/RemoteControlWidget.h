@@ -37,6 +37,9 @@ public:
     const QImage &picture() const { return m_picture; }
     // The picture of the current state, painted now.
     QImage render() const;
+    // Paints the picture again in the current style's scheme and colours (after the style or a
+    // colour of the settings has changed).
+    void applyColourScheme();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -98,6 +98,14 @@ TEST_F(RemoteControlWidgetTest, SitsAtTheRightEndAndFollowsTheBottomPanel)
     EXPECT_EQ(pic.pixel(rc.geometry().leds[0].center().toPoint()), 0xFFFFFF00u);
     EXPECT_EQ(pic.pixel(rc.geometry().leds[3].center().toPoint()), 0xFF808080u);
     EXPECT_EQ(w.grab().toImage().pixel(rc.geometry().leds[0].center().toPoint()), 0xFFFFFF00u);
+
+    // Another style and another petrol colour: the picture follows.
+    sts.Style = QStringLiteral("Light");
+    colours.general[RC_Petrol] = 0xFFFF8000;
+    w.applyColourScheme();
+    const QImage light = w.grab().toImage();
+    EXPECT_EQ(light.pixel(rc.geometry().leds[0].center().toPoint()), 0xFFFF8000u);
+    EXPECT_EQ(light.pixel(rc.geometry().key.center().toPoint() + QPoint(0, 2)), 0xFF000000u); // black fill
 }
 
 TEST_F(RemoteControlWidgetTest, APressQueuesTheFuelModeKey)
