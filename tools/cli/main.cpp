@@ -36,7 +36,8 @@ int main(int argc, char **argv)
                               QStringLiteral("FILE"));
     QCommandLineOption logOpt(QStringLiteral("log"),
                               QStringLiteral("Write the per-vehicle data log, as the window does, into the Log folder "
-                                             "of the program's data folder, or into DIR when '--log DIR' is given."));
+                                             "of the program's data folder, or into DIR when '--log DIR' is given. Prints "
+                                             "'log FILE' when it begins writing to a data file."));
     QCommandLineOption logEveryOpt(QStringLiteral("log-every"),
                                    QStringLiteral("Seconds between two log records (1 to 60, default 1)."),
                                    QStringLiteral("N"));
