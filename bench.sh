@@ -15,3 +15,7 @@ echo "== dashboard: build from the default layout and one refresh"
 build/release/bench/bench_dashboard
 echo "== qndiag window with the default dashboard: start-up and CPU while polling (targets < 1 % without, < 3 % with a dashboard)"
 build/release/bench/bench_window "${QN_WINDOW_SECONDS:-60}"
+echo "== vehicle: data log step (target < 2 us with no record due), a due record, panel refresh (target < 0.1 ms)"
+build/release/bench/bench_vehicle --benchmark_min_time=1
+echo "== qndiag window without an ECU: CPU while the remote-control panel's running light animates (target < 1 %)"
+build/release/bench/bench_remote_idle "${QN_WINDOW_SECONDS:-60}"

@@ -1,5 +1,7 @@
 #include "app/AppCore.h"
 
+#include "app/Version.h"
+
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
 
@@ -17,7 +19,14 @@ AppCore::AppCore(Deps d)
       status(StatusStrip::Deps{deps.timers, language, settings.sts, settings.colours, config,
                                [this] { return link.connected; }, [this] { return running; }}),
       connection(Connection::Deps{link, events, settings.sts, messages, *this, deps.ports,
-                                  deps.bluetooth, deps.timers})
+                                  deps.bluetooth, deps.timers}),
+      remote(RemoteControl::Deps{deps.timers, config, settings.sts, live, link.ecu, link.script.keys(),
+                                 [this](int code, int delay) { events.post(uint8_t(code), delay); }}),
+      level(LevelSensor::Deps{config, settings.sts, live, link.ecu, language}),
+      dataLog(DataLog::Deps{deps.timers, deps.clock ? *deps.clock : systemClock(), settings.sts, config, live,
+                            language, deps.paths.logFolder, deps.paths.programName,
+                            QString::fromLatin1(ProgramVersion)}),
+      configDisplays{config, settings.sts, live, board, language, {}}
 {
     ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight);
     if (!deps.demoPort.isEmpty())
@@ -34,6 +43,10 @@ AppCore::AppCore(Deps d)
     link.reportScriptError = [this](const QString &text) {
         if (window.scriptError)
             window.scriptError(text);
+    };
+    dataLog.onRecording = [this](bool on) { remote.setRecording(on); };
+    dataLog.onError = [this](const QString &text) {
+        messages.show(false, MsgKind::ErrorWithOk, text, messageColour(MsgColour::Error, settings.colours));
     };
 }
 
@@ -100,6 +113,9 @@ void AppCore::shutdown()
     events.Timer_Event.setEnabled(false);
     messages.timer().setEnabled(false);
     status.clear();
+    // After the link stop, which restarts the panel's running light.
+    remote.stopAnimation();
+    remote.splitterTimer().setEnabled(false);
 }
 
 void AppCore::dispatch(uint8_t code)
@@ -124,6 +140,9 @@ void AppCore::dispatch(uint8_t code)
         break;
     case Event::RereadConfiguration:
         link.script.keys().push(7);
+        break;
+    case Event::RemoveSplitter:
+        remote.removeSplitter();
         break;
     default:
         connection.handleEvent(code);
@@ -161,6 +180,13 @@ void AppCore::statusIndicators(uint8_t statusByte) { status.processStatus(status
 
 void AppCore::identityLine() { status.showIdentity(); }
 
+void AppCore::configurationRefreshed()
+{
+    const std::vector<NameLabel> labels = configDisplays.RefreshAfterConfiguration(link.ecu.swlState, link.connected);
+    if (onNameLabels)
+        onNameLabels(labels);
+}
+
 ConnectionHost &AppCore::host()
 {
     static ConnectionHost none; // every call a no-op, until the window attaches
@@ -175,7 +201,11 @@ void AppCore::activateAndLowerWindow() { host().activateAndLowerWindow(); }
 void AppCore::startWaitIndicator() { host().startWaitIndicator(); }
 void AppCore::stopWaitIndicator() { host().stopWaitIndicator(); }
 void AppCore::resetFuelMaxima() { host().resetFuelMaxima(); }
-void AppCore::resetRemoteControl() { host().resetRemoteControl(); }
+void AppCore::resetRemoteControl()
+{
+    remote.Reset();
+    host().resetRemoteControl();
+}
 void AppCore::linkStopped()
 {
     status.linkStopped();

@@ -6,14 +6,19 @@
 
 #include "app/DemoEcu.h"
 #include "app/MessageBar.h"
+#include "config/ConfigDisplays.h"
 #include "config/Config_Record.h"
+#include "config/DataLog.h"
+#include "config/LevelSensor.h"
 #include "dashboard/DashboardModel.h"
 #include "data/LiveValues.h"
+#include "data/RemoteControl.h"
 #include "data/StatusStrip.h"
 #include "data/TemperatureTable.h"
 #include "link/Connection.h"
 #include "link/DeviceLink.h"
 #include "link/EventQueue.h"
+#include "platform/Clock.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
 #include "ui/Settings.h"
@@ -31,6 +36,7 @@ constexpr uint8_t CloseMessage = 3;
 constexpr uint8_t CloseProgram = 4;
 constexpr uint8_t FinalFit = 10;
 constexpr uint8_t RereadConfiguration = 14;
+constexpr uint8_t RemoveSplitter = 15;
 } // namespace Event
 
 class AppCore final : public DecoderHooks, public ConnectionHost {
@@ -44,6 +50,7 @@ public:
         int workAreaWidth = 800;
         int workAreaHeight = 600;
         QString demoPort; // this run talks to the demo ECU on this port; never saved
+        const Clock *clock = nullptr; // date and time of day (log files); the system's when empty
     };
 
     explicit AppCore(Deps deps);
@@ -90,16 +97,30 @@ public:
     StatusStrip status;
     Connection connection;
     DashboardModel board; // the dashboard lists
+    // The vehicle: remote-control panel, gas level, data log and the displays that follow the
+    // ECU's configuration.
+    RemoteControl remote;
+    LevelSensor level;
+    DataLog dataLog;
+    ConfigDisplays configDisplays;
 
     // DecoderHooks
     void statusIndicators(uint8_t statusByte) override;
     void identityLine() override;
-    std::function<void()> onLiveData; // the dashboard refresh, later
+    void gasLevel() override { level.UpdateGasLevel(remote.shown()); }
+    void remoteControl() override { remote.Refresh(); }
+    std::function<void()> onLiveData; // the dashboard refresh
     void dashboard() override
     {
+        // The data logger runs at the start of the refresh, while the link is up.
+        if (link.connected)
+            dataLog.LogStep();
         if (onLiveData)
             onLiveData();
     }
+    void configurationRefreshed() override;
+    // The window shows new texts of the dashboard's names (after every configuration answer).
+    std::function<void(const std::vector<NameLabel> &)> onNameLabels;
 
     // ConnectionHost: forwarded to the window, the status strip takes the link stop.
     void setConnectButtonEnabled(bool on) override;

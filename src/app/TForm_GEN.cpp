@@ -3,10 +3,12 @@
 #include "app/MessageBarWidget.h"
 #include "app/Version.h"
 #include "app/WaitIndicatorWidget.h"
+#include "config/FuelCalc.h"
 #include "dashboard/DashboardWidget.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
 #include "dashboard/Refresh.h"
+#include "data/RemoteControlWidget.h"
 #include "data/StatusStripWidget.h"
 #include "ui/ColourText.h"
 #include "ui/TForm_Shell.h"
@@ -31,11 +33,6 @@
 
 namespace qn {
 
-int TForm_GEN::bottomPanelHeight(double rcWidth)
-{
-    return std::max(1, int(rcWidth / 1.04));
-}
-
 QString TForm_GEN::headerText(const QString &programName)
 {
     return programName + QStringLiteral(" v ") + QLatin1String(ProgramVersion) + QLatin1Char(' ') +
@@ -58,6 +55,20 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     m_dashboard->setPicturePath(core.deps.paths.splashPicture);
     m_dashboard->setTimerHost(&timers);
     core.onLiveData = [this] { refreshDashboard(); };
+    core.onNameLabels = [this](const std::vector<NameLabel> &labels) { showNameLabels(labels); };
+
+    m_remote = new RemoteControlWidget(core.remote, core.settings.sts, core.settings.colours, Panel_Bottom);
+    m_remote->offerContext = [this] {
+        RemoteControlWidget::Offer offer;
+        offer.activeSet = m_core.board.activeSet;
+        for (const auto &obj : m_core.board.objects)
+            if (obj && obj->shownPage() == 0) {
+                offer.room.objectsRight = std::max(offer.room.objectsRight, double(obj->rect.x() + obj->rect.width()));
+                offer.room.objectsBottom = std::max(offer.room.objectsBottom, double(obj->rect.y() + obj->rect.height()));
+            }
+        return offer;
+    };
+    m_remote->onWidthChanged = [this](double width) { setBottomPanelHeight(width); };
 
     m_messageBar = std::make_unique<MessageBarWidget>(core.messages, core.settings.sts, Panel);
     m_wait = std::make_unique<WaitIndicator>(Panel);
@@ -111,6 +122,7 @@ TForm_GEN::~TForm_GEN()
     m_core.window = {};
     m_core.link.onTraffic = nullptr;
     m_core.onLiveData = nullptr;
+    m_core.onNameLabels = nullptr;
     m_dashboard.reset();
 }
 
@@ -187,8 +199,8 @@ void TForm_GEN::buildLayout()
     content->addWidget(m_status);
     Panel_Bottom = new QFrame(Panel);
     Panel_Bottom->setObjectName(QStringLiteral("Panel_Bottom"));
-    // As high as the remote-control panel at its right end is wide, over 1.04.
-    Panel_Bottom->setFixedHeight(bottomPanelHeight(m_core.settings.sts.RC_Width));
+    // As high as the remote-control panel at its right end is wide, over 1.04, from the start.
+    Panel_Bottom->setFixedHeight(std::max(1, int(bottomPanelHeight(m_core.settings.sts.RC_Width))));
     content->addWidget(Panel_Bottom);
     outer->addWidget(Panel, 1);
 }
@@ -202,6 +214,7 @@ void TForm_GEN::showEvent(QShowEvent *event)
     m_frame->place();
     m_fitPending = m_core.startupDashboard();
     m_dashboard->build();
+    showNameLabels(m_core.configDisplays.labels());
     refreshDashboard();
     m_core.formShow();
     Label_Header->setText(headerText(m_core.deps.paths.programName));
@@ -211,6 +224,7 @@ void TForm_GEN::showEvent(QShowEvent *event)
 
 void TForm_GEN::completeStartup()
 {
+    m_core.remote.build(m_core.settings.sts.RC_Width);
     Button_Settings->setEnabled(true);
     activateWindow();
     TabControl->setCurrentIndex(qBound(0, m_core.settings.sts.Page_Index, TabControl->count() - 1));
@@ -268,6 +282,9 @@ void TForm_GEN::refreshDashboard()
     in.connected = m_core.link.connected;
     in.gasOperation = hasBits(m_core.link.ecu.modeByte, 0x04);
     in.accent = styleAccentColour(m_core.settings.sts.Style);
+    in.levelValid = m_core.level.LevelAvailable();
+    if (!in.levelValid)
+        in.levelStatusText = m_core.level.SoftwareLevelText(in.gasOperation);
     m_dashboard->refresh(std::move(in));
 }
 
@@ -281,10 +298,8 @@ QSizeF TForm_GEN::pageViewportSize() const
 
 WindowSizes TForm_GEN::currentSizes() const
 {
-    WindowSizes s;
-    s.page = pageViewportSize();
-    s.bottom = QSizeF(Panel_Bottom->size());
-    return s;
+    return windowSizes(pageViewportSize(), QSizeF(Panel_Bottom->size()),
+                       m_core.remote.shown() ? m_core.remote.width() : 0);
 }
 
 FitGeometry TForm_GEN::fitGeometry() const
@@ -294,6 +309,8 @@ FitGeometry TForm_GEN::fitGeometry() const
     g.pageArea = QSizeF(TabControl->size());
     g.firstPageBox = pageViewportSize();
     g.bottomPanel = QSizeF(Panel_Bottom->size());
+    if (m_core.remote.shown())
+        g.remoteControl = QSizeF(m_core.remote.width(), bottomPanelHeight(m_core.remote.width()));
     g.layoutSet = m_core.board.activeSet;
     g.offsetD = sts.GEN_OffsetD;
     g.gap = gapFor(sts.GEN_Offset, sts.GEN_OffsetD);
@@ -340,10 +357,30 @@ void TForm_GEN::resetToDefault()
     options.fontColour = sts.FNT_Color;
     loadLayoutFile(m_core.board, m_core.deps.paths.layoutFile, options);
     m_dashboard->build();
+    showNameLabels(m_core.configDisplays.labels());
     fitAllPagesAndSave();
 }
 
 void TForm_GEN::resetFuelMaxima() { resetSplitMaxima(m_core.board); }
+
+void TForm_GEN::onClick_GAS_Btn() { m_core.remote.requestGas(); }
+
+void TForm_GEN::onClick_PET_Btn() { m_core.remote.requestPetrol(); }
+
+void TForm_GEN::setBottomPanelHeight(double remoteWidth)
+{
+    Panel_Bottom->setFixedHeight(std::max(1, int(bottomPanelHeight(remoteWidth))));
+    if (Panel->layout())
+        Panel->layout()->activate();
+}
+
+void TForm_GEN::showNameLabels(const std::vector<NameLabel> &labels)
+{
+    // The unit also goes into the names of objects built later (a layout loaded while connected).
+    m_dashboard->setPerHundredKm(consumptionPerHundredKm(m_core.config));
+    for (const NameLabel &l : labels)
+        m_dashboard->setNameText(l.text, l.label);
+}
 
 void TForm_GEN::setConnectButtonEnabled(bool on) { Button_Connect->setEnabled(on); }
 

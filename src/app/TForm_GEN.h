@@ -23,6 +23,7 @@ namespace qn {
 
 class DashboardWidget;
 class FileDialogWidget;
+class RemoteControlWidget;
 class MessageBarWidget;
 class TForm_Shell;
 class StatusStripWidget;
@@ -49,8 +50,6 @@ public:
     std::array<QScrollArea *, 5> VertScrollBox{};
     QProgressBar *ProgressBar_Connect;
 
-    // The bottom panel's height for a remote-control panel of the given width.
-    static int bottomPanelHeight(double rcWidth);
     // The header text: program name, " v ", version, a blank, the build date.
     static QString headerText(const QString &programName);
     bool startupComplete() const { return m_startupComplete; }
@@ -61,6 +60,12 @@ public:
     // A fresh dashboard: the default layout written over the current one, loaded and fitted to
     // the window (the arrangement menu asks about saving the current layout first).
     void resetToDefault();
+
+    // The remote-control panel at the right end of the bottom panel.
+    RemoteControlWidget *remoteControl() const { return m_remote; }
+    // Ask the ECU for gas (key 2) or petrol (key 3).
+    void onClick_GAS_Btn();
+    void onClick_PET_Btn();
 
     // The form registry: the secondary forms, each a shell of its sub-form kind.
     void registerForm(TForm_Shell *form);
@@ -90,6 +95,8 @@ private:
     FitGeometry fitGeometry() const;
     void firstRunFit();
     void fitAllPagesAndSave();
+    void setBottomPanelHeight(double remoteWidth);
+    void showNameLabels(const std::vector<NameLabel> &labels);
 
     AppCore &m_core;
     std::unique_ptr<MessageBarWidget> m_messageBar;
@@ -98,6 +105,7 @@ private:
     std::unique_ptr<WindowFrameWidget> m_frame;
     std::vector<TForm_Shell *> m_forms;
     std::unique_ptr<DashboardWidget> m_dashboard;
+    RemoteControlWidget *m_remote = nullptr; // a child of Panel_Bottom
     WindowSizes m_sizes;
     bool m_fitPending = false;
     bool m_shown = false;

@@ -9,6 +9,8 @@
 
 namespace qn {
 
+class IniFile;
+
 struct Config_Record {
     QString CAR_Numder;   // up to 8 characters, blanks trimmed
     QString ECU_Name;     // up to 16 characters, blanks trimmed
@@ -40,5 +42,9 @@ struct Config_Record {
 
 // A value has bit m when (value AND m) equals m.
 constexpr bool hasBits(uint32_t value, uint32_t mask) { return (value & mask) == mask; }
+
+// The record's persisted form: section "CFG" of a vehicle's log index, written in its fixed key
+// order (booleans as 1 or 0). Identity, counters and the pressure sensor factors are not in it.
+void writeConfigSection(IniFile &ini, const Config_Record &c);
 
 } // namespace qn

@@ -1,8 +1,15 @@
 #include "config/FuelCalc.h"
 
 #include "config/Config_Record.h"
+#include "config/LevelSensor.h"
+#include "dashboard/DashboardModel.h"
+#include "data/LiveValues.h"
+#include "link/ScriptEngine.h"
+#include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -72,6 +79,95 @@ int32_t CalcDieselConsumption(int32_t P, const FuelCalcInputs &in, STS_Record &s
     }
 
     return truncateToInt32(static_cast<double>(x) * 10.0 + 5.0);
+}
+
+bool fuelCalcConfigured(const Config_Record &c, uint8_t swlState)
+{
+    return c.GLS_Type == GlsType::Software && (swlState == Swl::Collect || swlState == Swl::Working) &&
+           hasBits(c.Switch_byte_3, 0x40);
+}
+
+QString UpdateFccStatus(Config_Record &c, uint8_t swlState, bool connected)
+{
+    c.CNP_Fuel_Calc = fuelCalcConfigured(c, swlState);
+    if (!connected)
+        return QStringLiteral("CFG_FCC_Not_Defined");
+    return c.CNP_Fuel_Calc ? QStringLiteral("CFG_FCC_Active") : QStringLiteral("CFG_FCC_Not_Active");
+}
+
+bool fccStatusClicked(bool connected, const Config_Record &c, KeyQueue &keys)
+{
+    if (!connected || c.CNP_Fuel_Calc)
+        return false;
+    keys.push(8);
+    return true;
+}
+
+int32_t fccSetting(double value, int scale)
+{
+    const double v = value * scale;
+    double f = std::floor(v);
+    const double frac = v - f;
+    if (frac > 0.5 || (frac == 0.5 && std::fmod(f, 2.0) != 0.0))
+        f += 1.0;
+    return truncateToInt32(f);
+}
+
+bool consumptionPerHundredKm(const Config_Record &c) { return hasBits(c.Cut_Off_Flags, 0x20); }
+
+QString consumptionUnit(const Config_Record &c, const ReadyStrings &texts)
+{
+    return consumptionPerHundredKm(c) ? texts.DIM_L_m3_100km : texts.DIM_L_m3_H;
+}
+
+FuelAveragingResult UpdateFuelAveraging(QString &hint, bool down, bool gasOperation, const LiveTable &live,
+                                  int timerSeconds, const ReadyStrings &texts)
+{
+    FuelAveragingResult out;
+    if (!down) {
+        hint.clear();
+        out.timer = FuelAveragingResult::Timer::Stop;
+        out.text = texts.Averaging;
+        return out;
+    }
+    int seconds = timerSeconds;
+    if (hint.isEmpty()) {
+        hint = QString::fromLatin1(FuelAveragingStart);
+        out.timer = FuelAveragingResult::Timer::Start;
+        seconds = 0;
+    }
+    // a: diesel consumption in tenths (integer division), b: gas consumption on gas.
+    const double a = (gasOperation ? live.value(LV_DieselOnGas) : live.value(LV_DieselOnDiesel)) / 10;
+    const double b = gasOperation ? live.value(LV_GasConsumption) : 0;
+    double mean;
+    if (gasOperation) {
+        double n = readAttribute(hint, 1);
+        if (n <= 0) {
+            writeFractionalAttribute(hint, 1, 1);
+            writeFractionalAttribute(hint, 2, b);
+            mean = a;
+        } else {
+            n += 1;
+            writeFractionalAttribute(hint, 1, n);
+            writeFractionalAttribute(hint, 2, (readAttribute(hint, 2) * (n - 1) + b) / n);
+            mean = (readAttribute(hint, 3) * (n - 1) + a) / n;
+        }
+        writeFractionalAttribute(hint, 3, mean);
+    } else {
+        double n = readAttribute(hint, 4);
+        if (n <= 0) {
+            writeFractionalAttribute(hint, 4, 1);
+            mean = a;
+        } else {
+            n += 1;
+            writeFractionalAttribute(hint, 4, n);
+            mean = (readAttribute(hint, 5) * (n - 1) + a) / n;
+        }
+        writeFractionalAttribute(hint, 5, mean);
+    }
+    const QTime clock = QTime(0, 0).addSecs(std::max(seconds, 0));
+    out.text = texts.Averaging_Short + QStringLiteral(" ... ") + clock.toString(QStringLiteral("HH:mm:ss"));
+    return out;
 }
 
 } // namespace qn

@@ -585,6 +585,22 @@ void DashboardWidget::setElementText(int i, const QString &t)
         label->setText(t);
 }
 
+void DashboardWidget::setNameText(int i, const QString &t)
+{
+    FittedTextWidget *label = text(i);
+    if (!label || label->text() == t)
+        return;
+    label->setText(t);
+    if (!m_measure || size_t(i) >= m_textShown.size())
+        return;
+    const QSizeF box = label->textBox().size();
+    const int size = textFit(t, box.width(), box.height(), m_sts.FNT_Size, *m_measure, label->wordWrap());
+    if (size != m_textShown[size_t(i)].fontSize) {
+        label->setFont(m_measure->font(size));
+        m_textShown[size_t(i)].fontSize = size;
+    }
+}
+
 void DashboardWidget::setBarValue(int i, int value, int maximum)
 {
     QProgressBar *b = bar(i);

@@ -102,6 +102,9 @@ public:
 
     // Shows a text, setting it only when it changed (the refresh runs after every live-data answer).
     void setElementText(int index, const QString &text);
+    // Gives a long-name or short-name text a new text (its unit follows the ECU's configuration)
+    // and fits its font to its box again.
+    void setNameText(int index, const QString &text);
     // Sets a progress bar's maximum (at least 1) and its value, cut into that range.
     void setBarValue(int index, int value, int maximum);
 

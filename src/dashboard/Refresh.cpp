@@ -4,7 +4,6 @@
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
-#include <QTime>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -389,49 +388,14 @@ void splitBar(QString &attributes, const FuelAmounts &f, QSize size, const Colou
 
 QString fuelAveragingStep(QString &hint, bool down, const RefreshInputs &in, TimerAction &timer)
 {
-    timer = TimerAction::None;
-    if (!down) {
-        hint.clear();
-        timer = TimerAction::Stop;
-        return in.texts->Averaging;
+    const FuelAveragingResult step =
+        UpdateFuelAveraging(hint, down, in.gasOperation, *in.live, in.fuelTimerSeconds, *in.texts);
+    switch (step.timer) {
+    case FuelAveragingResult::Timer::None: timer = TimerAction::None; break;
+    case FuelAveragingResult::Timer::Start: timer = TimerAction::Start; break;
+    case FuelAveragingResult::Timer::Stop: timer = TimerAction::Stop; break;
     }
-    int seconds = in.fuelTimerSeconds;
-    if (hint.isEmpty()) {
-        hint = QString::fromLatin1(FuelAveragingStart);
-        timer = TimerAction::Start;
-        seconds = 0;
-    }
-    const LiveTable &live = *in.live;
-    const double a = (in.gasOperation ? live.value(LV_DieselOnGas) : live.value(LV_DieselOnDiesel)) / 10;
-    const double b = in.gasOperation ? live.value(LV_GasConsumption) : 0;
-    double mean;
-    if (in.gasOperation) {
-        double n = readAttribute(hint, 1);
-        if (n <= 0) {
-            writeFractionalAttribute(hint, 1, 1);
-            writeFractionalAttribute(hint, 2, b);
-            mean = a;
-        } else {
-            n += 1;
-            writeFractionalAttribute(hint, 1, n);
-            writeFractionalAttribute(hint, 2, (readAttribute(hint, 2) * (n - 1) + b) / n);
-            mean = (readAttribute(hint, 3) * (n - 1) + a) / n;
-        }
-        writeFractionalAttribute(hint, 3, mean);
-    } else {
-        double n = readAttribute(hint, 4);
-        if (n <= 0) {
-            writeFractionalAttribute(hint, 4, 1);
-            mean = a;
-        } else {
-            n += 1;
-            writeFractionalAttribute(hint, 4, n);
-            mean = (readAttribute(hint, 5) * (n - 1) + a) / n;
-        }
-        writeFractionalAttribute(hint, 5, mean);
-    }
-    const QTime clock = QTime(0, 0).addSecs(std::max(seconds, 0));
-    return in.texts->Averaging_Short + QStringLiteral(" ... ") + clock.toString(QStringLiteral("HH:mm:ss"));
+    return step.text;
 }
 
 ImageDrawState pictureImage(QSize size, const QString &path, uint32_t accent)

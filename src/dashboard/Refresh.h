@@ -25,6 +25,7 @@
 //   5. When the link connects call resetSplitMaxima(model).
 // Oscilloscope elements (kinds 30..39) are not touched by the walk; the scope code draws them.
 
+#include "config/FuelCalc.h" // the fuel averaging button's rule and FuelAveragingStart
 #include "dashboard/DashboardModel.h"
 
 #include <QSize>
@@ -56,8 +57,6 @@ constexpr int MarkerThickness = 6;  // peak and gauge markers
 constexpr int StrokeWidth = 2;
 constexpr int MinimumStart = 65000; // held minimum of a fresh minimum text
 constexpr int TemperatureOffset = 550; // trend history of parameters 6..9 (temperatures)
-// Initial state of the fuel averaging button's hint when averaging begins.
-inline constexpr const char *FuelAveragingStart = " 0: 1 1: 0 2: 0 3: 0 4: 0 5: 0";
 
 struct RefreshInputs {
     const LiveTable *live = nullptr;       // required

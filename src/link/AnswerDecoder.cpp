@@ -229,6 +229,8 @@ void AnswerDecoder::liveData(bool connected)
     const int32_t t3 = word(52, 51);
     m_state.calculatorSignal = word(46, 45) * 500 / 1023;
     m_state.levelRaw = int32_t(byte(60) & 0x03) << 8 | byte(59);
+    m_state.swlStateByte = byte(60) & 0xF0;
+    m_state.swlCounterRaw = uint32_t(word(62, 61)) << 16 | uint32_t(word(64, 63));
 
     // 5., 6. Engine speed and throttle voltages.
     lv.setValue(LV_RPM, rpm(word(26, 25)));

@@ -19,7 +19,12 @@ struct EcuState {
     int32_t calculatorSignal = 0; // Word(46,45) * 500 div 1023, hundredths of a volt
     int32_t levelRaw = 0;         // Word(60 and 3, 59), 10 bits
     int32_t dieselThrottle = 0;   // P, the diesel throttle quantity of the last answer
-    uint8_t swlState = 0;         // software level sensor state byte
+    // What the last live-data answer says of the software level sensor: byte 60 and 0xF0, and its
+    // injector total Word(62,61) * 65536 + Word(64,63). The level sensor unit reads them only while
+    // the ECU's level sensor type is the software one.
+    uint8_t swlStateByte = 0;
+    uint32_t swlCounterRaw = 0;
+    uint8_t swlState = 0;         // software level sensor state byte (0 unless GLS_Type is 5)
 };
 
 // The second pressure calibration and configuration layout belong to firmware 4.31 .. 4.99.

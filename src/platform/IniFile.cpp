@@ -1,8 +1,12 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qn {
 
@@ -252,7 +256,9 @@ bool IniFile::save(const QString &path, QString *error) const
     }
     // The bytes sit in the device's buffer until here; commit() would rename a short file over
     // the old one even when this last write fails (a full disk), so the flush is checked first.
-    if (!f.flush()) {
+    // A car PC loses power with the ignition: the new bytes are on the disk before the new file
+    // takes the old one's name, whatever the file system and the Qt version do on their own.
+    if (!f.flush() || ::fsync(f.handle()) != 0) {
         if (error)
             *error = f.errorString();
         f.cancelWriting();
@@ -262,6 +268,12 @@ bool IniFile::save(const QString &path, QString *error) const
         if (error)
             *error = f.errorString();
         return false;
+    }
+    // And the new name itself survives a power cut.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

@@ -1,6 +1,12 @@
+#include "config/Config_Record.h"
 #include "config/FuelCalc.h"
+#include "dashboard/DashboardModel.h"
+#include "data/LiveValues.h"
+#include "link/ScriptEngine.h"
+#include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -103,6 +109,97 @@ TEST(FuelCalc, AbsurdSettingsSaturateInsteadOfWrapping)
 
     in.connected = false;
     EXPECT_EQ(CalcDieselConsumption(0, in, sts), INT32_MAX); // 2e9 * 10 does not fit
+}
+
+TEST(FuelCalcStatus, SetUpOnlyWithTheSoftwareSensorMeasuringOrWorkingAndTheEnableBit)
+{
+    const struct {
+        uint8_t type, state, switch3;
+        bool connected;
+        bool configured;
+        const char *status;
+    } cases[] = {
+        {5, 0x40, 0x40, true, false, "CFG_FCC_Not_Active"}, {5, 0x20, 0x40, true, true, "CFG_FCC_Active"},
+        {5, 0x80, 0x40, true, true, "CFG_FCC_Active"},      {5, 0x80, 0x00, true, false, "CFG_FCC_Not_Active"},
+        {3, 0x80, 0x40, true, false, "CFG_FCC_Not_Active"}, {5, 0x10, 0xFF, true, false, "CFG_FCC_Not_Active"},
+        {5, 0x80, 0x40, false, true, "CFG_FCC_Not_Defined"},
+    };
+    for (const auto &c : cases) {
+        Config_Record cfg;
+        cfg.GLS_Type = c.type;
+        cfg.Switch_byte_3 = c.switch3;
+        cfg.CNP_Fuel_Calc = !c.configured;
+        EXPECT_EQ(UpdateFccStatus(cfg, c.state, c.connected), QString::fromLatin1(c.status));
+        EXPECT_EQ(cfg.CNP_Fuel_Calc, c.configured);
+
+        // The status button sets the calculator up only while connected and not set up.
+        KeyQueue keys;
+        EXPECT_EQ(fccStatusClicked(c.connected, cfg, keys), c.connected && !c.configured);
+        EXPECT_EQ(keys.pop(), c.connected && !c.configured ? 8 : 0);
+    }
+}
+
+TEST(FuelCalcPage, SpinBoxValuesRoundHalvesToEven)
+{
+    EXPECT_EQ(fccSetting(7.0, 10), 70);
+    EXPECT_EQ(fccSetting(3.0, 100), 300);
+    EXPECT_EQ(fccSetting(0.125, 100), 12); // 12.5
+    EXPECT_EQ(fccSetting(0.375, 100), 38); // 37.5
+    EXPECT_EQ(fccSetting(2500.5, 1), 2500);
+}
+
+TEST(ConsumptionUnit, PerHundredKmWithBit0x20)
+{
+    QTemporaryDir dir;
+    STS_Record sts;
+    Language lang(sts, dir.path(), QStringLiteral("en"));
+    Config_Record c;
+    EXPECT_FALSE(consumptionPerHundredKm(c));
+    EXPECT_EQ(consumptionUnit(c, lang.ready()), lang.ready().DIM_L_m3_H);
+    c.Cut_Off_Flags = 0x20;
+    EXPECT_TRUE(consumptionPerHundredKm(c));
+    EXPECT_EQ(consumptionUnit(c, lang.ready()), lang.ready().DIM_L_m3_100km);
+}
+
+TEST(FuelAveraging, RunningMeansPerFuelAndTheButtonText)
+{
+    ReadyStrings texts;
+    texts.Averaging = QStringLiteral("Averaging");
+    texts.Averaging_Short = QStringLiteral("Avg");
+    LiveTable live;
+    QString hint;
+
+    live.setValue(LV_DieselOnGas, 300); // a = 30
+    live.setValue(LV_GasConsumption, 20);
+    FuelAveragingResult r = UpdateFuelAveraging(hint, true, true, live, 99, texts);
+    EXPECT_EQ(r.timer, FuelAveragingResult::Timer::Start);
+    EXPECT_EQ(r.text, QStringLiteral("Avg ... 00:00:00"));
+    EXPECT_DOUBLE_EQ(readAttribute(hint, 1), 1);
+    EXPECT_DOUBLE_EQ(readAttribute(hint, 2), 20);
+    EXPECT_DOUBLE_EQ(readAttribute(hint, 3), 30);
+
+    live.setValue(LV_DieselOnGas, 409); // a = 40 (integer division)
+    live.setValue(LV_GasConsumption, 40);
+    r = UpdateFuelAveraging(hint, true, true, live, 3725, texts);
+    EXPECT_EQ(r.timer, FuelAveragingResult::Timer::None);
+    EXPECT_EQ(r.text, QStringLiteral("Avg ... 01:02:05"));
+    EXPECT_DOUBLE_EQ(readAttribute(hint, 1), 2);
+    EXPECT_DOUBLE_EQ(readAttribute(hint, 2), 30);
+    EXPECT_DOUBLE_EQ(readAttribute(hint, 3), 35);
+
+    // On diesel the diesel means go on separately.
+    live.setValue(LV_DieselOnDiesel, 500);
+    UpdateFuelAveraging(hint, true, false, live, 4, texts);
+    live.setValue(LV_DieselOnDiesel, 600);
+    UpdateFuelAveraging(hint, true, false, live, 5, texts);
+    EXPECT_DOUBLE_EQ(readAttribute(hint, 4), 2);
+    EXPECT_DOUBLE_EQ(readAttribute(hint, 5), 55);
+    EXPECT_DOUBLE_EQ(readAttribute(hint, 3), 35);
+
+    r = UpdateFuelAveraging(hint, false, true, live, 6, texts);
+    EXPECT_TRUE(hint.isEmpty());
+    EXPECT_EQ(r.timer, FuelAveragingResult::Timer::Stop);
+    EXPECT_EQ(r.text, QStringLiteral("Averaging"));
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "Monitor.h"
 
+#include "app/Version.h"
 #include "link/Unit_ComPort.h"
+#include "platform/Clock.h"
+#include "ui/Folders.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <cstdio>
 
 namespace qn::cli {
@@ -35,6 +40,9 @@ Monitor::Monitor(Options options)
     m_link = std::make_unique<DeviceLink>(DeviceLink::Deps{
         m_timers, m_settings, m_config, m_live,
         [this](uint16_t reading) { return m_temperatures.lookup(reading); }, this, this});
+    m_remote = std::make_unique<RemoteControl>(RemoteControl::Deps{
+        m_timers, m_config, m_settings, m_live, m_link->ecu, m_link->script.keys(), {}});
+    m_level = std::make_unique<LevelSensor>(LevelSensor::Deps{m_config, m_settings, m_live, m_link->ecu, m_language});
     m_link->onEstablished = [this] { established(); };
     m_link->onLost = [this] { finish(LinkLost); };
     m_link->reportScriptError = [](const QString &text) { printErr(QString(text).replace(QLatin1String("\n\r"), QLatin1String("; "))); };
@@ -70,6 +78,33 @@ Monitor::~Monitor()
 
 bool Monitor::start()
 {
+    if (m_options.log) {
+        // The same files as the window's, in the window's data folder unless told otherwise.
+        QString folder = m_options.logDir;
+        if (folder.isEmpty()) {
+            const InitPathsResult paths =
+                InitPaths(m_options.programDir + QStringLiteral("/qndiag"),
+                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+            if (!paths.ok()) {
+                printErr(paths.error);
+                finish(Usage);
+                return false;
+            }
+            folder = paths.paths.logFolder;
+        }
+        m_settings.LOG_Active = true;
+        m_settings.LOG_Frequency = m_options.logEvery;
+        m_log = std::make_unique<DataLog>(DataLog::Deps{m_timers, systemClock(), m_settings, m_config, m_live,
+                                                        m_language, QDir::cleanPath(folder),
+                                                        QStringLiteral("qndiag"), QLatin1String(ProgramVersion)});
+        m_log->onError = [](const QString &text) { printErr(text); };
+        m_log->onRecording = [this](bool on) {
+            if (!on)
+                return;
+            std::printf("log %s\n", m_log->currentFile().toUtf8().constData());
+            std::fflush(stdout);
+        };
+    }
     if (!m_options.csv.isEmpty()) {
         m_csv.setFileName(m_options.csv);
         const bool ok = m_options.csv == QLatin1String("-") ? m_csv.open(stdout, QIODevice::WriteOnly)
@@ -140,11 +175,19 @@ void Monitor::established()
         m_summary.setEnabled(true);
 }
 
+void Monitor::gasLevel() { m_level->UpdateGasLevel(true); }
+
+void Monitor::remoteControl() { m_remote->Refresh(); }
+
+void Monitor::configurationRefreshed() { m_live[LV_GasLevel].maximum = gasLevelMaximum(m_config, m_settings); }
+
 void Monitor::dashboard()
 {
     // Runs once per decoded live-data answer, where the window refreshes its dashboard.
     if (m_options.answers >= 0 && m_liveAnswers >= m_options.answers)
         return; // the run is ending
+    if (m_log && m_link->connected)
+        m_log->LogStep();
     ++m_liveAnswers;
     if (m_csv.isOpen())
         writeCsvRow();

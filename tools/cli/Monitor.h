@@ -3,6 +3,9 @@
 // loop, with the results printed instead of shown. A fitter can log a car from a terminal with it.
 
 #include "config/Config_Record.h"
+#include "config/DataLog.h"
+#include "config/LevelSensor.h"
+#include "data/RemoteControl.h"
 #include "data/LiveValues.h"
 #include "data/TemperatureTable.h"
 #include "link/DeviceLink.h"
@@ -27,6 +30,9 @@ struct Options {
     int answers = -1;    // end after this many decoded live-data answers; no limit when negative
     QString csv;         // file path, "-" for standard output, empty for the readable summary
     QString programDir;  // where qndiag.dat and Language/ live
+    bool log = false;    // write the per-vehicle data log
+    QString logDir;      // its folder; empty: the Log folder of the program's data folder
+    int logEvery = 1;    // seconds between two log records
 };
 
 class Monitor final : public MessageSink, public DecoderHooks {
@@ -44,8 +50,11 @@ public:
     void showMessage(int kind, const QString &key, MsgColour colour) override;
     int shownKind() const override { return m_shownKind; }
 
-    // DecoderHooks
+    // DecoderHooks: the gas level as the window computes it, and the data log.
+    void gasLevel() override;
+    void remoteControl() override;
     void dashboard() override;
+    void configurationRefreshed() override;
 
     int answersDecoded() const { return m_liveAnswers; }
 
@@ -64,6 +73,9 @@ private:
     Language m_language;
     TemperatureTable m_temperatures;
     std::unique_ptr<DeviceLink> m_link;
+    std::unique_ptr<RemoteControl> m_remote; // its level step, without a picture
+    std::unique_ptr<LevelSensor> m_level;
+    std::unique_ptr<DataLog> m_log;
     TTimer m_connectTimeout;
     TTimer m_runTime;
     TTimer m_event14;

@@ -34,13 +34,47 @@ int main(int argc, char **argv)
     QCommandLineOption csvOpt(QStringLiteral("csv"),
                               QStringLiteral("Write a row of the 24 live values per answer to FILE ('-' for standard output)."),
                               QStringLiteral("FILE"));
-    parser.addOptions({portOpt, secondsOpt, answersOpt, csvOpt});
-    parser.process(app);
+    QCommandLineOption logOpt(QStringLiteral("log"),
+                              QStringLiteral("Write the per-vehicle data log, as the window does, into the Log folder "
+                                             "of the program's data folder, or into DIR when '--log DIR' is given. Prints "
+                                             "'log FILE' when it begins writing to a data file."));
+    QCommandLineOption logEveryOpt(QStringLiteral("log-every"),
+                                   QStringLiteral("Seconds between two log records (1 to 60, default 1)."),
+                                   QStringLiteral("N"));
+    parser.addOptions({portOpt, secondsOpt, answersOpt, csvOpt, logOpt, logEveryOpt});
+    // --log takes an optional folder, which the parser cannot express: it is taken out first.
+    QStringList arguments = app.arguments();
+    bool log = false;
+    QString logDir;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == QLatin1String("--log") || a == QLatin1String("-log")) {
+            log = true;
+            if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-')))
+                logDir = arguments.takeAt(i + 1);
+            arguments.removeAt(i--);
+        } else if (a.startsWith(QLatin1String("--log="))) {
+            log = true;
+            logDir = a.mid(6);
+            arguments.removeAt(i--);
+        }
+    }
+    parser.process(arguments);
 
     qn::cli::Options options;
     options.port = parser.value(portOpt);
     options.csv = parser.value(csvOpt);
     options.programDir = QCoreApplication::applicationDirPath();
+    options.log = log;
+    options.logDir = logDir;
+    if (parser.isSet(logEveryOpt)) {
+        bool ok = false;
+        options.logEvery = parser.value(logEveryOpt).toInt(&ok);
+        if (!ok || options.logEvery < 1 || options.logEvery > 60) {
+            std::fprintf(stderr, "qndiag-cli: --log-every wants 1 to 60 seconds\n");
+            return qn::cli::Usage;
+        }
+    }
     if (options.port.isEmpty()) {
         std::fprintf(stderr, "qndiag-cli: --port is required (see --help)\n");
         return qn::cli::Usage;

@@ -34,7 +34,9 @@ constexpr double GasSwitchC = 35.0;       // vaporizer temperature that lets the
 constexpr double LevelFull = 820;         // sender reading of a full tank
 constexpr double LevelRefill = 150;       // reading at which the driver refuels
 constexpr double RefillPerSecond = 25;
-constexpr double LitresPerHourPerCount = 8; // level falls one count a second at 8 l/h
+// A quick tank, so that a training run sees the level lights go out one by one within minutes:
+// the reading falls one count a second at 2 l/h.
+constexpr double LitresPerHourPerCount = 2;
 constexpr double CountUs = 32;            // one software level sensor count of injector opening
 
 // Pressure calibrations laid out in the configuration memory.

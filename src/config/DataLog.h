@@ -1,0 +1,128 @@
+#pragma once
+// The data log: while the link is up and logging is on, the first 24 live values are appended to a
+// data file every LOG_Frequency seconds, so that a fitter can look back at what a car did last
+// week. Files are kept per vehicle (by the car number stored in the ECU) and per month:
+//
+//   Log/<P> v<V>.cfg                    description: how to decode the data files (written once)
+//   Log/<P> v<V>.log                    catalogue: the vehicles and their data files
+//   Log/<C>.log                         vehicle index: last record, ECU identity, data files, and
+//                                       the ECU configuration when the last file was begun
+//   Log/<C>/yyyy.mm/<C> yyyy.mm.dd hh_nn.osc   data file: 48-byte header, then 48-byte records
+//
+// P is the program name, V its version, C the car number made safe for a path ("Noname" when the
+// ECU has none). A data file has the layout of an oscilloscope recording, so both open the same
+// way. Logging started again within LOG_Range seconds of the vehicle's last record continues its
+// last data file; a longer pause, another frequency or a new month begins a new one. A new file
+// never overwrites an existing one.
+//
+// A file that cannot be written pauses logging (the link goes on): the failure is reported once,
+// the recording marker goes off, and every period the logger tries again until writing works.
+// Records are on disk when they are counted (flushed and synced), so a power cut loses at most the
+// record being written.
+
+#include "platform/TTimer.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace qn {
+
+class Clock;
+class IniFile;
+class Language;
+class LiveTable;
+struct Config_Record;
+struct STS_Record;
+
+class DataLog {
+public:
+    static constexpr int HeaderLength = 48;
+    static constexpr int RecordLength = 48;
+    static constexpr int Values = 24;
+
+    struct Deps {
+        TimerHost &timers;
+        const Clock &clock;
+        STS_Record &settings; // LOG_Active, LOG_Frequency, LOG_Range
+        Config_Record &config; // car number ("Noname" when empty), identity, configuration
+        const LiveTable &live;
+        Language &language; // names and units in the description file
+        QString logFolder;  // without a trailing separator; created when missing
+        QString programName;
+        QString version; // "2.11"
+    };
+
+    explicit DataLog(Deps deps);
+    ~DataLog();
+    DataLog(const DataLog &) = delete;
+    DataLog &operator=(const DataLog &) = delete;
+
+    // At the start of every dashboard refresh while the link is up: logs when logging is on, stops
+    // otherwise.
+    void LogStep();
+    void StartOrContinueLog();
+    void StopLog();
+    // Whether logging has to begin a new data file; when it need not, the current path becomes the
+    // vehicle's last data file.
+    bool NeedNewFile();
+
+    // The recording marker: on while records are written, off when logging stops or pauses.
+    std::function<void(bool on)> onRecording;
+    // A file could not be written (once, until a record has been written again).
+    std::function<void(const QString &message)> onError;
+
+    bool running() const { return m_timer != nullptr; }
+    TTimer *timer() const { return m_timer.get(); }
+    int timerTag() const { return m_tag; }
+    const QString &currentFile() const { return m_path; }
+    // Records on disk since the program started.
+    int recordsWritten() const { return m_records; }
+    // A file error keeps logging paused.
+    bool paused() const { return m_failed; }
+
+    // ---- file names and contents ----
+    QString descriptionPath() const;
+    QString catalogPath() const;
+    QString indexPath(const QString &vehicle) const;
+    // The car number as a name of files, folders and catalogue sections: the safe-name rule, no
+    // brackets, "Noname" when nothing usable is left.
+    static QString vehicleName(const QString &carNumber);
+    // The 48 single-byte characters at the start of a data file.
+    static QByteArray header(int frequency, const QDateTime &begun, const Config_Record &c);
+    // 24 little-endian 16-bit values: the live values' low 16 bits, the operating times in hours.
+    static QByteArray record(const LiveTable &live);
+    // "yyyy.mm.dd hh_nn_ss" and back; an invalid QDateTime for anything else.
+    static QString dateTimeText(const QDateTime &t);
+    static QDateTime parseDateTime(const QString &text);
+    // Number of the last "Name_<n>" key of a section: the list is read from the names present, so a
+    // count that is missing, negative or absurd loses no entry and costs no long loop.
+    static int listLength(const IniFile &ini, const QString &section);
+
+private:
+    void start();
+    void append();
+    bool writeDescription();
+    bool updateCatalog(const QString &vehicle, const QString &fileName);
+    bool writeIndex(const QString &vehicle, const QString &fileName);
+    bool createDataFile();
+    QString distinctPath(const QString &path) const;
+    bool save(const IniFile &ini, const QString &path);
+    void fail(const QString &path, const QString &reason);
+    void setRecording(bool on);
+
+    Deps m_d;
+    std::unique_ptr<TTimer> m_timer;
+    int m_tag = 0;
+    QString m_path;
+    QString m_vehicle;
+    QDateTime m_begun;
+    int m_records = 0;
+    bool m_failed = false;
+    bool m_reported = false;
+    bool m_recording = false;
+};
+
+} // namespace qn
