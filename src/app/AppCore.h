@@ -5,6 +5,7 @@
 // on a virtual clock with fake ports.
 
 #include "app/DemoEcu.h"
+#include "app/FileDialog.h"
 #include "app/MessageBar.h"
 #include "config/Config_Record.h"
 #include "dashboard/DashboardModel.h"
@@ -14,6 +15,8 @@
 #include "link/Connection.h"
 #include "link/DeviceLink.h"
 #include "link/EventQueue.h"
+#include "platform/WallClock.h"
+#include "scope/Oscilloscopes.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
 #include "ui/Settings.h"
@@ -31,6 +34,9 @@ constexpr uint8_t CloseMessage = 3;
 constexpr uint8_t CloseProgram = 4;
 constexpr uint8_t FinalFit = 10;
 constexpr uint8_t RereadConfiguration = 14;
+constexpr uint8_t CloseDialog = 16;
+constexpr uint8_t ReopenLoadDialog = 17;
+constexpr uint8_t SaveRecording = 19;
 } // namespace Event
 
 class AppCore final : public DecoderHooks, public ConnectionHost {
@@ -44,6 +50,7 @@ public:
         int workAreaWidth = 800;
         int workAreaHeight = 600;
         QString demoPort; // this run talks to the demo ECU on this port; never saved
+        const WallClock *clock = nullptr; // date and time of day; the system's when null
     };
 
     explicit AppCore(Deps deps);
@@ -67,7 +74,8 @@ public:
     // is missing (a user's layout kept as a backup first, and said so), then the layout loaded.
     // Returns true when the layout has not been fitted to a window yet (the first-run fit).
     bool startupDashboard();
-    // The close button: running flag cleared, the close-program message follows.
+    // The close button: running flag cleared, the close-program message follows (after the save
+    // question while a recording runs).
     void closeRequested();
     // The main window closes: the link stops, the settings and then the layout are written.
     SaveResult formClose(const WindowValues &bounds);
@@ -78,6 +86,10 @@ public:
 
     bool running = false;
 
+private:
+    SystemWallClock m_systemClock; // before the units that read it
+
+public:
     Deps deps;
     Settings settings;
     Config_Record config;
@@ -90,6 +102,8 @@ public:
     StatusStrip status;
     Connection connection;
     DashboardModel board; // the dashboard lists
+    FileDialog dialog;
+    Oscilloscopes scope;
 
     // DecoderHooks
     void statusIndicators(uint8_t statusByte) override;
@@ -100,6 +114,7 @@ public:
         if (onLiveData)
             onLiveData();
     }
+    void oscilloscope() override { scope.takeSample(); }
 
     // ConnectionHost: forwarded to the window, the status strip takes the link stop.
     void setConnectButtonEnabled(bool on) override;

@@ -181,6 +181,7 @@ void DashboardWidget::build()
     for (size_t a = 0; a < m_model.objects.size(); ++a)
         if (m_c.objects[a])
             fitObjectFonts(int(a), false);
+    emit built();
 }
 
 void DashboardWidget::buildObject(int a)
@@ -385,7 +386,7 @@ void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
             break;
         case ControlClass::Button:
             if (QToolButton *b = button(entry.index))
-                b->setFont(m_measure->font(boxFit(b->text(), W, H, m_sts.FNT_Size, *m_measure)));
+                fitButtonFont(b, W, H);
             break;
         case ControlClass::Image:
             if (DashImageWidget *img = image(entry.index)) {
@@ -400,6 +401,21 @@ void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
             break;
         }
     }
+}
+
+void DashboardWidget::fitButtonFont(QToolButton *b, double W, double H)
+{
+    b->setFont(m_measure->font(boxFit(b->text(), W, H, m_sts.FNT_Size, *m_measure)));
+}
+
+void DashboardWidget::setButtonCaption(int i, const QString &caption)
+{
+    QToolButton *b = button(i);
+    if (!b || b->text() == caption)
+        return;
+    b->setText(caption);
+    if (m_measure)
+        fitButtonFont(b, b->width(), b->height());
 }
 
 void DashboardWidget::drawPicture(DashImageWidget *img)
@@ -512,6 +528,7 @@ void DashboardWidget::rescaleObject(int a)
     panel->setGeometry(o->rect);
     placeElements(a);
     fitObjectFonts(a, true);
+    emit objectResized(a);
 }
 
 QFrame *DashboardWidget::objectPanel(int a) const { return at(m_c.objects, a); }

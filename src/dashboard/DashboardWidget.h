@@ -100,6 +100,10 @@ public:
     // down when clicked).
     bool buttonDown(int index) const;
 
+    // Gives a button a new caption and fits its font to it (the oscilloscope's start and scale
+    // buttons change their captions while the program runs).
+    void setButtonCaption(int index, const QString &caption);
+
     // Shows a text, setting it only when it changed (the refresh runs after every live-data answer).
     void setElementText(int index, const QString &text);
     // Sets a progress bar's maximum (at least 1) and its value, cut into that range.
@@ -126,6 +130,10 @@ signals:
     void pointerPressed(qn::DashList list, int index, QPointF globalPos);
     void pointerMoved(qn::DashList list, int index, QPointF globalPos);
     void pointerReleased(qn::DashList list, int index, QPointF globalPos);
+    // The controls of every object have been created (after build()).
+    void built();
+    // An object's elements were placed anew after a change of its size.
+    void objectResized(int object);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -155,6 +163,7 @@ private:
     void placeElements(int object);
     void fitObjectFonts(int object, bool afterRescale);
     void drawPicture(DashImageWidget *image);
+    void fitButtonFont(QToolButton *button, double width, double height);
     QString fixedCaption(const DashElement &e) const;
     void forwardPointers(QWidget *w);
 

@@ -8,6 +8,8 @@
 #include "link/DeviceLink.h"
 #include "link/LinkHooks.h"
 #include "platform/TTimer.h"
+#include "platform/WallClock.h"
+#include "scope/Recorder.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
@@ -19,13 +21,14 @@
 namespace qn::cli {
 
 // Exit codes of the monitor.
-enum Exit { Ok = 0, Usage = 2, ConnectFailed = 3, LinkLost = 4 };
+enum Exit { Ok = 0, Usage = 2, ConnectFailed = 3, LinkLost = 4, FileError = 5 };
 
 struct Options {
     QString port;
     int seconds = -1;    // run until interrupted when negative
     int answers = -1;    // end after this many decoded live-data answers; no limit when negative
     QString csv;         // file path, "-" for standard output, empty for the readable summary
+    QString record;      // recording file, or an existing folder for a file named as the window names it
     QString programDir;  // where qndiag.dat and Language/ live
 };
 
@@ -46,6 +49,7 @@ public:
 
     // DecoderHooks
     void dashboard() override;
+    void oscilloscope() override;
 
     int answersDecoded() const { return m_liveAnswers; }
 
@@ -70,9 +74,12 @@ private:
     TTimer m_summary;
     QFile m_csv;
     QElapsedTimer m_sinceEstablished;
+    SystemWallClock m_clock;
+    std::unique_ptr<Recorder> m_recorder;
     int m_shownKind = 0;
     int m_liveAnswers = 0;
     bool m_finished = false;
+    bool m_answerCounted = false;
 };
 
 } // namespace qn::cli
