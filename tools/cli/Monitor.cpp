@@ -130,6 +130,9 @@ void Monitor::finish(int code)
             printErr(QStringLiteral("cannot write %1: %2").arg(m_recorder->fileName(), error));
             if (code == Ok)
                 code = FileError;
+        } else {
+            std::printf("recorded %lld samples\n", static_cast<long long>(m_recorder->samplesTaken()));
+            std::fflush(stdout);
         }
     }
     if (onFinished)

@@ -40,6 +40,8 @@ public:
     // Opens the port and starts the connect script; the event loop does the rest. Returns false
     // (with the exit code set) when the monitor cannot even start.
     bool start();
+    // Ends the run as the time limit does (a termination signal): the recording is written out.
+    void stop() { finish(Ok); }
     // Set when the monitor has finished; the caller quits the event loop with it.
     std::function<void(int exitCode)> onFinished;
 

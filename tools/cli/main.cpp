@@ -145,10 +145,8 @@ int main(int argc, char **argv)
     };
     // SIGINT and SIGTERM end the run like the time limit does.
     qn::routeTerminationSignals(&app, [&] {
-        if (!finished) {
-            finished = true;
-            QCoreApplication::exit(qn::cli::Ok);
-        }
+        if (!finished)
+            monitor.stop();
     });
     if (!monitor.start())
         return exitCode;
