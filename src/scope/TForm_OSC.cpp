@@ -49,6 +49,9 @@ void TForm_OSC::showPage(int tag)
 
 void TForm_OSC::retext()
 {
+    // Run at every showing and after a language change: the rows take the current texts.
+    if (m_model.shown() && int(m_model.rows().size()) == itemCount())
+        m_model.show(m_model.tag());
     fillRows();
 }
 
