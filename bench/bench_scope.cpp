@@ -1,6 +1,8 @@
 // What: the oscilloscope under the offscreen platform.
 // Figures (medians):
-//   - one diagram redraw with 24 channels at Exp 100 on a 600 x 300 diagram (target < 1 ms);
+//   - one diagram redraw with 24 channels at Exp 100 on a 600 x 300 diagram, 100 samples of the
+//     simulated ECU's drive (target < 1 ms), and for information a stress case in which every
+//     segment of every channel swings across 90 % of the height;
 //   - the whole per-sample path: take one sample from the live values of the simulated ECU and
 //     redraw every recording oscilloscope of the default dashboard (target < 2 ms);
 //   - a 24-hour recording (345 600 records, 16.6 MB): load and first window shown (target < 5 ms),
@@ -22,6 +24,7 @@
 #include "platform/WallClock.h"
 #include "scope/Oscilloscopes.h"
 #include "scope/QtTraceDrawing.h"
+#include "scope/Recorder.h"
 #include "scope/ScopeFile.h"
 #include "scope/ScopeWidget.h"
 #include "ui/Folders.h"
@@ -104,25 +107,54 @@ int main(int argc, char **argv)
     language.RefreshReadyStrings();
 
     // ---- one diagram redraw ----
+    // The window holds 100 samples of the simulated ECU's drive cycle, every channel shown; a second
+    // figure draws a stress case in which every segment swings across most of the diagram.
     {
+        qn::sim::EcuModel ecu;
+        qn::sim::EcuResponder responder(ecu);
+        qn::LiveTable live;
+        qn::Config_Record config;
+        config.RPM_Source = int32_t(ecu.configByte(qn::sim::Cfg::RpmSource) |
+                                    ecu.configByte(qn::sim::Cfg::RpmSource + 1) << 8) * 1000;
+        qn::EcuState state;
+        state.firmware = 435;
+        qn::AnswerDecoder decoder(config, live, settings.sts, state, [](uint16_t r) { return int16_t(r); }, nullptr,
+                                  nullptr);
+        const QByteArray request = QByteArray::fromHex("69262626DB");
         qn::OSC_Record rec = qn::OSC_Record::defaults();
         rec.View.fill(true);
-        rec.Seek = qn::TraceWords;
         rec.Meter = 300;
-        for (int i = 0; i < qn::TraceWords; ++i)
-            rec.Data[size_t(i)] = int16_t(1000 + 900 * std::sin(i / 37.0));
+        for (int k = 0; k < 100; ++k) {
+            ecu.advance(250);
+            const QByteArray answer = responder.feed(request);
+            decoder.dispatch(reinterpret_cast<const uint8_t *>(answer.constData()), int(answer.size()), true);
+            for (int c = 1; c <= 24; ++c)
+                rec.Data[size_t(k * 24 + c - 1)] = qn::Recorder::sampleOf(c, live.value(c));
+        }
+        rec.Seek = qn::TraceWords;
         qn::QtTraceDrawing::DiagramLook look;
         look.grid = true;
-        std::vector<double> times;
-        for (int i = 0; i < 1000; ++i) {
-            rec.Data[size_t(i % qn::TraceWords)] ^= 0x55;
-            t.restart();
-            const QImage img = qn::QtTraceDrawing::diagram(QSize(600, 300), rec, qn::TraceFormat::standard(), look,
-                                                           settings.colours);
-            times.push_back(t.nsecsElapsed() / 1e6);
-        }
-        std::printf("one diagram redraw, 24 channels at Exp 100, 600 x 300: median %.3f ms (target < 1 ms)\n",
-                    median(times));
+        const auto timeRedraws = [&] {
+            std::vector<double> times;
+            for (int i = 0; i < 1000; ++i) {
+                t.restart();
+                const QImage img = qn::QtTraceDrawing::diagram(QSize(600, 300), rec, qn::TraceFormat::standard(),
+                                                               look, settings.colours);
+                times.push_back(t.nsecsElapsed() / 1e6);
+            }
+            return median(times);
+        };
+        std::printf("one diagram redraw, 24 channels at Exp 100, 600 x 300, a drive of the simulated ECU: "
+                    "median %.3f ms (target < 1 ms)\n",
+                    timeRedraws());
+        for (int k = 0; k < 100; ++k)
+            for (int c = 1; c <= 24; ++c) {
+                const double full = rec.range(qn::scaleGroupOfParameter(c)) / qn::drawFactor(c);
+                rec.Data[size_t(k * 24 + c - 1)] = int16_t(full * ((k + c) % 2 ? 0.95 : 0.05));
+            }
+        std::printf("  stress case, every segment of every channel swings between 5 %% and 95 %% of the height: "
+                    "median %.3f ms\n",
+                    timeRedraws());
     }
 
     // ---- the default dashboard with its two oscilloscopes ----

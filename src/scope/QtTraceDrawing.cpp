@@ -68,7 +68,9 @@ QImage QtTraceDrawing::diagram(QSize size, const OSC_Record &rec, const TraceFor
         QPointF prev(sampleX(1, g), sampleY(sampleAt(rec, f, c, 1), t, H));
         for (int k = 2; k <= present; ++k) {
             const QPointF next(sampleX(k, g), sampleY(sampleAt(rec, f, c, k), t, H));
-            lines.append(QLineF(prev, next));
+            // A segment wholly above the top (a value beyond the range) is clipped away anyway.
+            if (prev.y() >= -PenWidth || next.y() >= -PenWidth)
+                lines.append(QLineF(prev, next));
             prev = next;
         }
         if (lines.isEmpty())
