@@ -1,4 +1,5 @@
-// qndiag-cli: poll an ECU on a serial port from a terminal and print or log its live values.
+// qndiag-cli: poll an ECU on a serial port from a terminal and print, log or record its live
+// values; turn a recording or data log file into CSV.
 
 #include "Monitor.h"
 #include "app/Version.h"
@@ -21,8 +22,13 @@ namespace {
 int exportFile(const QString &file, const QString &out)
 {
     QFile target;
-    const bool ok = out.isEmpty() || out == QLatin1String("-") ? target.open(stdout, QIODevice::WriteOnly)
-                                                               : (target.setFileName(out), target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bool ok = false;
+    if (out.isEmpty() || out == QLatin1String("-")) {
+        ok = target.open(stdout, QIODevice::WriteOnly);
+    } else {
+        target.setFileName(out);
+        ok = target.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
     if (!ok) {
         std::fprintf(stderr, "qndiag-cli: cannot write %s: %s\n", qPrintable(out), qPrintable(target.errorString()));
         return qn::cli::FileError;
@@ -36,6 +42,8 @@ int exportFile(const QString &file, const QString &out)
     QString error;
     if (qn::exportCsv(file, target, language, &error) < 0) {
         std::fprintf(stderr, "qndiag-cli: cannot export %s: %s\n", qPrintable(file), qPrintable(error));
+        if (!target.fileName().isEmpty())
+            target.remove(); // no half-written table is left behind
         return qn::cli::FileError;
     }
     target.flush();
