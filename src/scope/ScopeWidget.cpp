@@ -148,8 +148,17 @@ void ScopeWidget::sync()
     const Oscilloscopes::TimeLabel &time = m_scopes.timeLabel();
     const OSC_Record *timeScope = m_scopes.scope(time.scope);
     QWidget *timeParent = timeScope ? m_dashboard.image(timeScope->Osc) : nullptr;
-    if (QLabel *l = showLabel(m_time, timeParent, timeParent ? time.text : QString()))
-        l->move(timeParent->width() - l->width(), Oscilloscopes::TimeLabelTop);
+    if (QLabel *l = showLabel(m_time, timeParent, timeParent ? time.text : QString())) {
+        int top = Oscilloscopes::TimeLabelTop;
+        // A track bar shown over the top of the diagram would hide the label: it goes below.
+        QSlider *track = m_dashboard.track(timeScope->Track);
+        if (track && track->isVisible() && track->parentWidget() == timeParent->parentWidget()) {
+            const QRect bar = track->geometry().translated(-timeParent->pos());
+            if (bar.intersects(QRect(timeParent->width() - l->width(), top, l->width(), l->height())))
+                top = bar.bottom() + 1;
+        }
+        l->move(timeParent->width() - l->width(), top);
+    }
 
     const Oscilloscopes::Popup &popup = m_scopes.popup();
     const OSC_Record *popupScope = m_scopes.scope(popup.scope);

@@ -4,6 +4,7 @@
 // the hover readout, load through the file dialog, and close the program while recording. The
 // screenshots land in the build tree.
 
+#include "ScopeTestSupport.h"
 #include "SimProcess.h"
 #include "app/AppCore.h"
 #include "app/FileDialogWidget.h"
@@ -203,6 +204,28 @@ TEST_F(ScopeWindowTest, RecordSaveShowMeasureAndReplay)
     EXPECT_EQ(core->dialog.act(), FileDialog::Outcome::Loaded);
     EXPECT_TRUE(rec(0).showsFile());
     ASSERT_TRUE(waitFor([&] { return !core->dialog.isOpen(); }));
+
+    // A long recording scrolls with its track bar; the time label tells where the window ends.
+    const QString longFile = dir.filePath("long.osc");
+    ASSERT_TRUE(test::writeFile(longFile, test::standardFile("250", 2000, [](int r, int c) {
+        return int16_t(c == 1 ? 2000 + (r % 400) * 10 : (c == 10 ? 150 + r % 100 : r % 50));
+    })));
+    core->scope.selected = 0;
+    ASSERT_TRUE(core->scope.loadFile(longFile));
+    QSlider *track = window->dashboard()->track(rec(0).Track);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->isVisible());
+    EXPECT_EQ(track->maximum(), 1900);
+    track->setValue(1000);
+    EXPECT_EQ(rec(0).Index, 48 + 1000 * 48);
+    ASSERT_NE(window->scopes()->timeLabel(), nullptr);
+    EXPECT_EQ(window->scopes()->timeLabel()->text(), QStringLiteral("00:04:35")); // 1100 records of 250 ms
+    // Readable: not under the track bar that lies over the top of the diagram.
+    const QRect label(window->scopes()->timeLabel()->mapTo(window.get(), QPoint(0, 0)),
+                      window->scopes()->timeLabel()->size());
+    const QRect bar(track->mapTo(window.get(), QPoint(0, 0)), track->size());
+    EXPECT_FALSE(label.intersects(bar));
+    shot("scope-long-file-track.png");
 }
 
 TEST_F(ScopeWindowTest, ClosingWhileRecordingKeepsEverySampleTaken)
