@@ -26,7 +26,15 @@ AppCore::AppCore(Deps d)
       dataLog(DataLog::Deps{deps.timers, deps.clock ? *deps.clock : systemClock(), settings.sts, config, live,
                             language, deps.paths.logFolder, deps.paths.programName,
                             QString::fromLatin1(ProgramVersion)}),
-      configDisplays{config, settings.sts, live, board, language, {}}
+      configDisplays{config, settings.sts, live, board, language, {}},
+      dialog(settings.sts, deps.paths, language, &messages),
+      scope(Oscilloscopes::Deps{board, live, config, settings.sts, deps.paths, language, deps.timers,
+                                deps.clock ? *deps.clock : systemClock(), nullptr,
+                                [this] { return link.connected; },
+                                [this](bool translate, int kind, const QString &text, MsgColour colour) {
+                                    messages.show(translate, kind, text, messageColour(colour, settings.colours));
+                                },
+                                [this](int code, int delay) { events.post(uint8_t(code), delay); }})
 {
     ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight);
     if (!deps.demoPort.isEmpty())
@@ -48,6 +56,12 @@ AppCore::AppCore(Deps d)
     dataLog.onError = [this](const QString &text) {
         messages.show(false, MsgKind::ErrorWithOk, text, messageColour(MsgColour::Error, settings.colours));
     };
+    // The file dialog loads recordings (mode 6); the layout modes come with the arrangement menu.
+    dialog.postEvent = [this](int code, int delay) { events.post(uint8_t(code), delay); };
+    dialog.load = [this](const QString &path) {
+        return dialog.mode() == FileDialog::LoadRecording && scope.loadFile(path);
+    };
+    scope.openFileDialog = [this] { dialog.open(FileDialog::LoadRecording); };
 }
 
 AppCore::~AppCore() { shutdown(); }
@@ -89,12 +103,16 @@ bool AppCore::startupDashboard()
 void AppCore::closeRequested()
 {
     running = false;
-    events.post(Event::CloseProgram, 100);
+    // While recording the save question comes first; its answer posts the close question.
+    if (!scope.closeWhileRecording())
+        events.post(Event::CloseProgram, 100);
 }
 
 SaveResult AppCore::formClose(const WindowValues &bounds)
 {
     connection.stopAndRelease();
+    // A recording that is still running keeps every sample it took.
+    const QString recordingError = scope.programClosing();
     Settings toSave = settings;
     restoreUserConnection(toSave.sts, m_demo);
     SaveResult result = SaveSettings(toSave, deps.paths, bounds);
@@ -102,6 +120,10 @@ SaveResult AppCore::formClose(const WindowValues &bounds)
     if (saveLayout(board, deps.paths.layoutFile, &layoutError) != LayoutSaveResult::Saved && result.ok) {
         result.ok = false;
         result.error = layoutError;
+    }
+    if (!recordingError.isEmpty() && result.ok) {
+        result.ok = false;
+        result.error = recordingError;
     }
     return result;
 }
@@ -130,6 +152,7 @@ void AppCore::dispatch(uint8_t code)
         break;
     case Event::CloseMessage:
         messages.closeFromEvent();
+        scope.messageBarClosed(messages.shownKind());
         break;
     case Event::CloseProgram:
         messages.showMessage(MsgKind::CloseProgram, QStringLiteral("MSG_Close_Program"), MsgColour::Action);
@@ -143,6 +166,15 @@ void AppCore::dispatch(uint8_t code)
         break;
     case Event::RemoveSplitter:
         remote.removeSplitter();
+        break;
+    case Event::CloseDialog:
+        dialog.close();
+        break;
+    case Event::ReopenLoadDialog:
+        dialog.open(FileDialog::LoadLayout);
+        break;
+    case Event::SaveRecording:
+        scope.saveConfirmed();
         break;
     default:
         connection.handleEvent(code);
@@ -174,6 +206,8 @@ void AppCore::buttonPressed(int code, int kind)
 {
     if (code == MsgButton::Cancel && kind == MsgKind::ConnectStart)
         connection.cancel();
+    else if (kind == Oscilloscopes::SaveQuestionKind)
+        scope.saveAnswered(code == MsgButton::Yes);
 }
 
 void AppCore::statusIndicators(uint8_t statusByte) { status.processStatus(statusByte); }

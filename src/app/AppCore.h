@@ -5,6 +5,7 @@
 // on a virtual clock with fake ports.
 
 #include "app/DemoEcu.h"
+#include "app/FileDialog.h"
 #include "app/MessageBar.h"
 #include "config/ConfigDisplays.h"
 #include "config/Config_Record.h"
@@ -19,6 +20,7 @@
 #include "link/DeviceLink.h"
 #include "link/EventQueue.h"
 #include "platform/Clock.h"
+#include "scope/Oscilloscopes.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
 #include "ui/Settings.h"
@@ -37,6 +39,9 @@ constexpr uint8_t CloseProgram = 4;
 constexpr uint8_t FinalFit = 10;
 constexpr uint8_t RereadConfiguration = 14;
 constexpr uint8_t RemoveSplitter = 15;
+constexpr uint8_t CloseDialog = 16;
+constexpr uint8_t ReopenLoadDialog = 17;
+constexpr uint8_t SaveRecording = 19;
 } // namespace Event
 
 class AppCore final : public DecoderHooks, public ConnectionHost {
@@ -74,7 +79,8 @@ public:
     // is missing (a user's layout kept as a backup first, and said so), then the layout loaded.
     // Returns true when the layout has not been fitted to a window yet (the first-run fit).
     bool startupDashboard();
-    // The close button: running flag cleared, the close-program message follows.
+    // The close button: running flag cleared, the close-program message follows (after the save
+    // question while a recording runs).
     void closeRequested();
     // The main window closes: the link stops, the settings and then the layout are written.
     SaveResult formClose(const WindowValues &bounds);
@@ -103,6 +109,8 @@ public:
     LevelSensor level;
     DataLog dataLog;
     ConfigDisplays configDisplays;
+    FileDialog dialog;
+    Oscilloscopes scope;
 
     // DecoderHooks
     void statusIndicators(uint8_t statusByte) override;
@@ -121,6 +129,7 @@ public:
     void configurationRefreshed() override;
     // The window shows new texts of the dashboard's names (after every configuration answer).
     std::function<void(const std::vector<NameLabel> &)> onNameLabels;
+    void oscilloscope() override { scope.takeSample(); }
 
     // ConnectionHost: forwarded to the window, the status strip takes the link stop.
     void setConnectButtonEnabled(bool on) override;

@@ -1,5 +1,6 @@
 #include "app/TForm_GEN.h"
 
+#include "app/FileDialogWidget.h"
 #include "app/MessageBarWidget.h"
 #include "app/Version.h"
 #include "app/WaitIndicatorWidget.h"
@@ -10,6 +11,9 @@
 #include "dashboard/Refresh.h"
 #include "data/RemoteControlWidget.h"
 #include "data/StatusStripWidget.h"
+#include "scope/OscForm.h"
+#include "scope/ScopeWidget.h"
+#include "scope/TForm_OSC.h"
 #include "ui/ColourText.h"
 #include "ui/TForm_Shell.h"
 #include "ui/WindowFrameWidget.h"
@@ -69,8 +73,20 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
         return offer;
     };
     m_remote->onWidthChanged = [this](double width) { setBottomPanelHeight(width); };
+    m_scopes = std::make_unique<ScopeWidget>(core.scope, core.board, *m_dashboard, core.settings.sts,
+                                             core.settings.colours);
+    core.scope.refreshDashboard = [this] { refreshDashboard(); };
 
     m_messageBar = std::make_unique<MessageBarWidget>(core.messages, core.settings.sts, Panel);
+    m_fileDialog = std::make_unique<FileDialogWidget>(core.dialog, core.settings.sts, Panel);
+    m_oscModel = std::make_unique<OscForm>(core.scope, core.settings.sts, core.settings.colours, core.language);
+    m_oscForm = std::make_unique<TForm_OSC>(*m_oscModel, this, core.settings.sts);
+    registerForm(m_oscForm.get());
+    core.scope.openTraceSelection = [this] { m_oscForm->showPage(OscForm::Traces); };
+    core.scope.settingsFormChanged = [this] {
+        if (m_oscForm->isOpen())
+            m_oscForm->showPage(m_oscModel->tag());
+    };
     m_wait = std::make_unique<WaitIndicator>(Panel);
     m_frame = std::make_unique<WindowFrameWidget>(this, Panel_Header, Panel, core.settings.sts, timers);
     m_frame->addZoneWidget(TabControl);
@@ -123,6 +139,13 @@ TForm_GEN::~TForm_GEN()
     m_core.link.onTraffic = nullptr;
     m_core.onLiveData = nullptr;
     m_core.onNameLabels = nullptr;
+    m_core.scope.refreshDashboard = nullptr;
+    m_core.scope.openTraceSelection = nullptr;
+    m_core.scope.settingsFormChanged = nullptr;
+    m_oscForm.reset();
+    m_oscModel.reset();
+    m_fileDialog.reset();
+    m_scopes.reset();
     m_dashboard.reset();
 }
 
@@ -280,6 +303,7 @@ void TForm_GEN::refreshDashboard()
     in.colours = &m_core.settings.colours;
     in.texts = &m_core.language.ready();
     in.connected = m_core.link.connected;
+    in.fileView = m_core.scope.fileView();
     in.gasOperation = hasBits(m_core.link.ecu.modeByte, 0x04);
     in.accent = styleAccentColour(m_core.settings.sts.Style);
     in.levelValid = m_core.level.LevelAvailable();

@@ -24,6 +24,9 @@ namespace qn {
 class DashboardWidget;
 class FileDialogWidget;
 class RemoteControlWidget;
+class OscForm;
+class ScopeWidget;
+class TForm_OSC;
 class MessageBarWidget;
 class TForm_Shell;
 class StatusStripWidget;
@@ -55,6 +58,9 @@ public:
     bool startupComplete() const { return m_startupComplete; }
     WindowFrameWidget *frame() const { return m_frame.get(); }
     DashboardWidget *dashboard() const { return m_dashboard.get(); }
+    ScopeWidget *scopes() const { return m_scopes.get(); }
+    FileDialogWidget *fileDialog() const { return m_fileDialog.get(); }
+    TForm_OSC *oscilloscopeForm() const { return m_oscForm.get(); }
     // One dashboard refresh with the current live values (after every live-data answer).
     void refreshDashboard();
     // A fresh dashboard: the default layout written over the current one, loaded and fitted to
@@ -106,6 +112,10 @@ private:
     std::vector<TForm_Shell *> m_forms;
     std::unique_ptr<DashboardWidget> m_dashboard;
     RemoteControlWidget *m_remote = nullptr; // a child of Panel_Bottom
+    std::unique_ptr<ScopeWidget> m_scopes;
+    std::unique_ptr<FileDialogWidget> m_fileDialog;
+    std::unique_ptr<OscForm> m_oscModel;
+    std::unique_ptr<TForm_OSC> m_oscForm;
     WindowSizes m_sizes;
     bool m_fitPending = false;
     bool m_shown = false;

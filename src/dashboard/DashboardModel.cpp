@@ -199,39 +199,6 @@ int findKind(const std::vector<ContentEntry> &entries, int kind)
     return -1;
 }
 
-ScaleBounds scaleBounds(int group)
-{
-    static constexpr ScaleBounds table[ScaleGroupCount] = {
-        {1000, 8000}, {500, 3200}, {100, 400}, {100, 1500}, {100, 2000}, {10, 100},
-        {1000, 5000}, {1000, 5000}, {100, 1000}, {10, 250}, {100, 60000}};
-    if (group < 1 || group > ScaleGroupCount)
-        return {1, 1};
-    return table[group - 1];
-}
-
-int saneRange(int group, int value)
-{
-    const ScaleBounds b = scaleBounds(group);
-    if (value <= 0)
-        return b.maximum;
-    return std::clamp(value, b.minimum, b.maximum);
-}
-
-int saneExp(int value)
-{
-    return std::clamp(value, ExpMinimum, ExpMaximum);
-}
-
-ScopePart ScopePart::defaults()
-{
-    ScopePart p;
-    for (int g = 1; g <= ScaleGroupCount; ++g)
-        p.Range[size_t(g)] = scaleBounds(g).maximum;
-    for (int n : {1, 2, 5, 6, 7, 8, 10, 11, 12, 13, 14})
-        p.View[size_t(n)] = true;
-    return p;
-}
-
 std::vector<std::optional<DashElement>> &DashboardModel::elements(DashList list)
 {
     switch (list) {

@@ -4,6 +4,8 @@
 // oscilloscope part of kind-25 objects. The widgets mirror this model; every rule about names,
 // attributes, content lists, pages and layout sets lives here so that it runs without a display.
 
+#include "scope/OSC_Record.h"
+
 #include <QRect>
 #include <QString>
 #include <array>
@@ -111,40 +113,8 @@ void appendContentEntry(QString &text, int kind, int index);
 // Position of the last entry of that kind, -1 when none.
 int findKind(const std::vector<ContentEntry> &entries, int kind);
 
-// Scale groups 1..11 of the oscilloscope: bounds of the full-scale value (Range); the maximum is
-// also the default.
-struct ScaleBounds {
-    int minimum;
-    int maximum;
-};
-constexpr int ScaleGroupCount = 11;
-ScaleBounds scaleBounds(int group); // group 1..11; others give {1, 1}
-// A stored full-scale value made safe to divide by: 0 or less (absent) gives the group maximum,
-// anything else is cut into the group's bounds.
-int saneRange(int group, int value);
-// Samples across the diagram: 5..100, default 100.
-constexpr int ExpMinimum = 5;
-constexpr int ExpMaximum = 100;
-int saneExp(int value);
-
-// The oscilloscope part of a kind-25 object: what the layout file carries (Exp, View, Range) and
-// the element indexes its creation links.
-struct ScopePart {
-    uint8_t Exp = 100;
-    int Box = -1;
-    int Start = -1;
-    int Load = -1;
-    int Show = -1;
-    int Track = -1;
-    int Osc = -1;
-    std::vector<uint8_t> Num; // scale group per scale image
-    std::vector<uint8_t> Img; // image index per scale image
-    std::vector<uint8_t> Btn; // button index per scale button
-    std::array<int32_t, ScaleGroupCount + 1> Range{}; // 1..11
-    std::array<bool, 25> View{};                      // 1..24
-    // Exp 100, every range at its group maximum, the usual parameters shown.
-    static ScopePart defaults();
-};
+// The oscilloscope part of a kind-25 object is its oscilloscope record.
+using ScopePart = OSC_Record;
 
 struct DashElement {
     uint8_t kind = 0;       // element kind

@@ -180,6 +180,7 @@ void DashboardWidget::build()
     for (size_t a = 0; a < m_model.objects.size(); ++a)
         if (m_c.objects[a])
             fitObjectFonts(int(a), false);
+    emit built();
 }
 
 void DashboardWidget::buildObject(int a)
@@ -384,7 +385,7 @@ void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
             break;
         case ControlClass::Button:
             if (DashButtonWidget *b = button(entry.index))
-                b->setFont(m_measure->font(boxFit(b->text(), W, H, m_sts.FNT_Size, *m_measure)));
+                fitButtonFont(b, W, H);
             break;
         case ControlClass::Image:
             if (DashImageWidget *img = image(entry.index)) {
@@ -431,6 +432,21 @@ int DashboardWidget::valueFontSize(const DashElement &e, const QString &shown, d
         first = false;
     }
     return size;
+}
+
+void DashboardWidget::fitButtonFont(DashButtonWidget *b, double W, double H)
+{
+    b->setFont(m_measure->font(boxFit(b->text(), W, H, m_sts.FNT_Size, *m_measure)));
+}
+
+void DashboardWidget::setButtonCaption(int i, const QString &caption)
+{
+    DashButtonWidget *b = button(i);
+    if (!b || b->text() == caption)
+        return;
+    b->setText(caption);
+    if (m_measure)
+        fitButtonFont(b, b->width(), b->height());
 }
 
 void DashboardWidget::drawPicture(DashImageWidget *img)
@@ -543,6 +559,7 @@ void DashboardWidget::rescaleObject(int a)
     panel->setGeometry(o->rect);
     placeElements(a);
     fitObjectFonts(a, true);
+    emit objectResized(a);
 }
 
 QFrame *DashboardWidget::objectPanel(int a) const { return at(m_c.objects, a); }

@@ -100,6 +100,10 @@ public:
     // down when clicked).
     bool buttonDown(int index) const;
 
+    // Gives a button a new caption and fits its font to it (the oscilloscope's start and scale
+    // buttons change their captions while the program runs).
+    void setButtonCaption(int index, const QString &caption);
+
     // Shows a text, setting it only when it changed (the refresh runs after every live-data answer).
     void setElementText(int index, const QString &text);
     // Gives a long-name or short-name text a new text (its unit follows the ECU's configuration)
@@ -129,6 +133,10 @@ signals:
     void pointerPressed(qn::DashList list, int index, QPointF globalPos);
     void pointerMoved(qn::DashList list, int index, QPointF globalPos);
     void pointerReleased(qn::DashList list, int index, QPointF globalPos);
+    // The controls of every object have been created (after build()).
+    void built();
+    // An object's elements were placed anew after a change of its size.
+    void objectResized(int object);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -161,6 +169,7 @@ private:
     // fits (the widest value of its parameter, the text it shows now).
     int valueFontSize(const DashElement &e, const QString &shown, double W, double H) const;
     void drawPicture(DashImageWidget *image);
+    void fitButtonFont(DashButtonWidget *button, double width, double height);
     QString fixedCaption(const DashElement &e) const;
     void forwardPointers(QWidget *w);
 

@@ -33,6 +33,22 @@ private:
     QDateTime m_now;
 };
 
+class TimerHost;
+
+// A starting moment moved on by the milliseconds a timer host has run: with the virtual clock the
+// date and time advance exactly as a test advances time.
+class TimerClock final : public Clock {
+public:
+    TimerClock(const TimerHost &host, QDateTime start);
+    QDateTime now() const override;
+    void setStart(const QDateTime &start);
+
+private:
+    const TimerHost &m_host;
+    QDateTime m_start;
+    qint64 m_startMs;
+};
+
 // The program's clock: the system's.
 inline const Clock &systemClock()
 {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace qn::cli {
@@ -68,6 +69,13 @@ Monitor::Monitor(Options options)
         finish(Ok);
     };
     m_summary.onTimer = [this] { printSummary(); };
+    if (!m_options.record.isEmpty()) {
+        m_recorder = std::make_unique<Recorder>(Recorder::Deps{m_clock, m_config, m_live});
+        m_recorder->onWriteError = [this](const QString &error) {
+            printErr(QStringLiteral("cannot write %1: %2 (the samples are kept and written later)")
+                         .arg(m_recorder->fileName(), error));
+        };
+    }
 }
 
 Monitor::~Monitor()
@@ -149,6 +157,19 @@ void Monitor::finish(int code)
     m_link->stopAndRelease();
     if (m_csv.isOpen())
         m_csv.flush();
+    if (m_recorder && m_recorder->recording()) {
+        // Every sample taken reaches the file, whatever ended the run.
+        m_recorder->stop();
+        QString error;
+        if (!m_recorder->flush(&error)) {
+            printErr(QStringLiteral("cannot write %1: %2").arg(m_recorder->fileName(), error));
+            if (code == Ok)
+                code = FileError;
+        } else {
+            std::printf("recorded %lld samples\n", static_cast<long long>(m_recorder->samplesTaken()));
+            std::fflush(stdout);
+        }
+    }
     if (onFinished)
         onFinished(code);
 }
@@ -171,8 +192,23 @@ void Monitor::established()
                 m_config.ECU_Date.toUtf8().constData(), m_config.CAR_Numder.toUtf8().constData(),
                 unsigned(m_link->ecu.firmware));
     std::fflush(stdout);
-    if (m_options.csv.isEmpty())
+    if (m_options.csv.isEmpty() && !m_recorder)
         m_summary.setEnabled(true);
+    if (m_recorder) {
+        if (QFileInfo(m_options.record).isDir())
+            m_recorder->startInFolder(m_options.record);
+        else
+            m_recorder->startInFile(m_options.record);
+        std::printf("recording %s\n", m_recorder->fileName().toUtf8().constData());
+        std::fflush(stdout);
+    }
+}
+
+void Monitor::oscilloscope()
+{
+    // Runs after dashboard() for the same answer: an answer past --answers is not recorded either.
+    if (m_recorder && m_recorder->recording() && m_answerCounted)
+        m_recorder->takeSample();
 }
 
 void Monitor::gasLevel() { m_level->UpdateGasLevel(true); }
@@ -184,8 +220,10 @@ void Monitor::configurationRefreshed() { m_live[LV_GasLevel].maximum = gasLevelM
 void Monitor::dashboard()
 {
     // Runs once per decoded live-data answer, where the window refreshes its dashboard.
+    m_answerCounted = false;
     if (m_options.answers >= 0 && m_liveAnswers >= m_options.answers)
         return; // the run is ending
+    m_answerCounted = true;
     if (m_log && m_link->connected)
         m_log->LogStep();
     ++m_liveAnswers;

@@ -11,6 +11,8 @@
 #include "link/DeviceLink.h"
 #include "link/LinkHooks.h"
 #include "platform/TTimer.h"
+#include "platform/Clock.h"
+#include "scope/Recorder.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
@@ -22,13 +24,14 @@
 namespace qn::cli {
 
 // Exit codes of the monitor.
-enum Exit { Ok = 0, Usage = 2, ConnectFailed = 3, LinkLost = 4 };
+enum Exit { Ok = 0, Usage = 2, ConnectFailed = 3, LinkLost = 4, FileError = 5 };
 
 struct Options {
     QString port;
     int seconds = -1;    // run until interrupted when negative
     int answers = -1;    // end after this many decoded live-data answers; no limit when negative
     QString csv;         // file path, "-" for standard output, empty for the readable summary
+    QString record;      // recording file, or an existing folder for a file named as the window names it
     QString programDir;  // where qndiag.dat and Language/ live
     bool log = false;    // write the per-vehicle data log
     QString logDir;      // its folder; empty: the Log folder of the program's data folder
@@ -43,6 +46,8 @@ public:
     // Opens the port and starts the connect script; the event loop does the rest. Returns false
     // (with the exit code set) when the monitor cannot even start.
     bool start();
+    // Ends the run as the time limit does (a termination signal): the recording is written out.
+    void stop() { finish(Ok); }
     // Set when the monitor has finished; the caller quits the event loop with it.
     std::function<void(int exitCode)> onFinished;
 
@@ -55,6 +60,7 @@ public:
     void remoteControl() override;
     void dashboard() override;
     void configurationRefreshed() override;
+    void oscilloscope() override;
 
     int answersDecoded() const { return m_liveAnswers; }
 
@@ -82,9 +88,12 @@ private:
     TTimer m_summary;
     QFile m_csv;
     QElapsedTimer m_sinceEstablished;
+    SystemClock m_clock;
+    std::unique_ptr<Recorder> m_recorder;
     int m_shownKind = 0;
     int m_liveAnswers = 0;
     bool m_finished = false;
+    bool m_answerCounted = false;
 };
 
 } // namespace qn::cli

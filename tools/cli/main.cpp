@@ -1,4 +1,5 @@
-// qndiag-cli: poll an ECU on a serial port from a terminal and print or log its live values.
+// qndiag-cli: poll an ECU on a serial port from a terminal and print, log or record its live
+// values; turn a recording or data log file into CSV.
 
 #include "Monitor.h"
 #include "app/Version.h"
@@ -6,8 +7,50 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include "platform/TerminationSignals.h"
+#include "scope/ScopeFile.h"
+#include "ui/Language.h"
+#include "ui/STS_Record.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+
+namespace {
+
+// --export: a recording or data log file as CSV on OUT or standard output.
+int exportFile(const QString &file, const QString &out)
+{
+    QFile target;
+    bool ok = false;
+    if (out.isEmpty() || out == QLatin1String("-")) {
+        ok = target.open(stdout, QIODevice::WriteOnly);
+    } else {
+        target.setFileName(out);
+        ok = target.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "qndiag-cli: cannot write %s: %s\n", qPrintable(out), qPrintable(target.errorString()));
+        return qn::cli::FileError;
+    }
+    // The names are the English short names, whatever language the window uses.
+    qn::STS_Record settings;
+    settings.Run_App = true;
+    settings.Language = QStringLiteral("English");
+    qn::Language language(settings, QCoreApplication::applicationDirPath() + QStringLiteral("/Language"),
+                          QStringLiteral("en"));
+    QString error;
+    if (qn::exportCsv(file, target, language, &error) < 0) {
+        std::fprintf(stderr, "qndiag-cli: cannot export %s: %s\n", qPrintable(file), qPrintable(error));
+        if (!target.fileName().isEmpty())
+            target.remove(); // no half-written table is left behind
+        return qn::cli::FileError;
+    }
+    target.flush();
+    return qn::cli::Ok;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -21,7 +64,11 @@ int main(int argc, char **argv)
         "Connects to a gas-injection ECU on a serial port, runs the connect sequence and polls its "
         "live values.\n"
         "Prints 'connected name=... version=... date=... car=... firmware=...' when the link is up.\n"
-        "Exit codes: 0 after --seconds, 2 bad usage, 3 port or connection failed, 4 link lost."));
+        "With --record DEST it records the live values to an oscilloscope file (DEST a new file, or an "
+        "existing folder where the file is named as the window names it) and prints 'recording PATH'.\n"
+        "With --export FILE it writes a recording or data log file as CSV (--csv OUT, or standard output).\n"
+        "Exit codes: 0 after --seconds, 2 bad usage, 3 port or connection failed, 4 link lost, "
+        "5 a file could not be read or written."));
     parser.addHelpOption();
     parser.addVersionOption();
     QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Serial port (device path or name)."),
@@ -34,6 +81,12 @@ int main(int argc, char **argv)
     QCommandLineOption csvOpt(QStringLiteral("csv"),
                               QStringLiteral("Write a row of the 24 live values per answer to FILE ('-' for standard output)."),
                               QStringLiteral("FILE"));
+    QCommandLineOption recordOpt(QStringLiteral("record"),
+                                 QStringLiteral("Record the live values to DEST (a new .osc file or an existing folder)."),
+                                 QStringLiteral("DEST"));
+    QCommandLineOption exportOpt(QStringLiteral("export"),
+                                 QStringLiteral("Write a recording or data log FILE as CSV to --csv OUT or standard output."),
+                                 QStringLiteral("FILE"));
     QCommandLineOption logOpt(QStringLiteral("log"),
                               QStringLiteral("Write the per-vehicle data log, as the window does, into the Log folder "
                                              "of the program's data folder, or into DIR when '--log DIR' is given. Prints "
@@ -41,7 +94,7 @@ int main(int argc, char **argv)
     QCommandLineOption logEveryOpt(QStringLiteral("log-every"),
                                    QStringLiteral("Seconds between two log records (1 to 60, default 1)."),
                                    QStringLiteral("N"));
-    parser.addOptions({portOpt, secondsOpt, answersOpt, csvOpt, logOpt, logEveryOpt});
+    parser.addOptions({portOpt, secondsOpt, answersOpt, csvOpt, logOpt, logEveryOpt, recordOpt, exportOpt});
     // --log takes an optional folder, which the parser cannot express: it is taken out first.
     QStringList arguments = app.arguments();
     bool log = false;
@@ -61,8 +114,35 @@ int main(int argc, char **argv)
     }
     parser.process(arguments);
 
+    if (parser.isSet(exportOpt)) {
+        if (parser.isSet(portOpt) || parser.isSet(recordOpt)) {
+            std::fprintf(stderr, "qndiag-cli: --export reads a file; it takes no --port or --record\n");
+            return qn::cli::Usage;
+        }
+        return exportFile(parser.value(exportOpt), parser.value(csvOpt));
+    }
+
     qn::cli::Options options;
     options.port = parser.value(portOpt);
+    options.record = parser.value(recordOpt);
+    if (parser.isSet(recordOpt)) {
+        const QFileInfo dest(options.record);
+        if (options.record.isEmpty()) {
+            std::fprintf(stderr, "qndiag-cli: --record wants a file or a folder\n");
+            return qn::cli::Usage;
+        }
+        if (!dest.isDir()) {
+            // A file the user names is never written over.
+            if (dest.exists() || dest.isSymLink()) {
+                std::fprintf(stderr, "qndiag-cli: %s exists; choose a new file or a folder\n", qPrintable(options.record));
+                return qn::cli::Usage;
+            }
+            if (!dest.absoluteDir().exists()) {
+                std::fprintf(stderr, "qndiag-cli: the folder of %s does not exist\n", qPrintable(options.record));
+                return qn::cli::Usage;
+            }
+        }
+    }
     options.csv = parser.value(csvOpt);
     options.programDir = QCoreApplication::applicationDirPath();
     options.log = log;
@@ -107,10 +187,8 @@ int main(int argc, char **argv)
     };
     // SIGINT and SIGTERM end the run like the time limit does.
     qn::routeTerminationSignals(&app, [&] {
-        if (!finished) {
-            finished = true;
-            QCoreApplication::exit(qn::cli::Ok);
-        }
+        if (!finished)
+            monitor.stop();
     });
     if (!monitor.start())
         return exitCode;

@@ -1,0 +1,15 @@
+#include "scope/OSC_Record.h"
+
+namespace qn {
+
+OSC_Record OSC_Record::defaults()
+{
+    OSC_Record r;
+    for (int g = 1; g <= ScaleGroupCount; ++g)
+        r.Range[size_t(g)] = scaleBounds(g).maximum;
+    for (int n : {1, 2, 5, 6, 7, 8, 10, 11, 12, 13, 14})
+        r.View[size_t(n)] = true;
+    return r;
+}
+
+} // namespace qn

@@ -1,0 +1,72 @@
+#pragma once
+// The oscilloscope settings form as data: its four pages (the oscilloscope menu, the trace
+// selection of one oscilloscope, the trace colours and the scale colours), the rows each page
+// shows and what a click on a row does. TForm_OSC builds its rows from this and forwards clicks.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace qn {
+
+class Language;
+class Oscilloscopes;
+struct ColourTables;
+struct STS_Record;
+
+class OscForm {
+public:
+    enum Page { Menu = 0, Traces = 1, TraceColours = 2, ScaleColours = 3 };
+
+    struct Row {
+        QString text;
+        QString detail;
+        bool checkable = false; // shows a check mark accessory when checked
+        bool checked = false;
+        bool enabled = true;
+        bool more = false;      // the row opens something
+    };
+
+    OscForm(Oscilloscopes &scopes, STS_Record &sts, ColourTables &colours, Language &lang);
+
+    // Builds the rows of page tag (0..3; another number shows the menu).
+    void show(int tag);
+    // Clears the page and the rows.
+    void close();
+    bool shown() const { return m_shown; }
+    int tag() const { return m_tag; }
+    const QString &header() const { return m_header; }
+    const std::vector<Row> &rows() const { return m_rows; }
+
+    // A row was clicked.
+    void click(int item);
+    // A colour was picked for row item of a colour page: the table entry takes it, the row shows
+    // it, and the pictures that use it are drawn again.
+    void colourPicked(int page, int item, uint32_t colour);
+
+    // What the form itself must do (each may be left empty).
+    std::function<void(int tag)> showPage;   // close and show again on this page
+    std::function<void()> closeForm;
+    std::function<void()> onChanged;         // rows changed in place
+    // Opening the colour picker and creating an oscilloscope come with their forms; until they are
+    // there the rows that need them are shown disabled.
+    std::function<void(int selector, int item)> pickColour;
+    std::function<void()> createOscilloscope;
+
+private:
+    void build();
+    void setSwitch(Row &row, bool on);
+    void changed();
+
+    Oscilloscopes &m_scopes;
+    STS_Record &m_sts;
+    ColourTables &m_colours;
+    Language &m_lang;
+    bool m_shown = false;
+    int m_tag = 0;
+    QString m_header;
+    std::vector<Row> m_rows;
+};
+
+} // namespace qn

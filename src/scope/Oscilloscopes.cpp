@@ -1,0 +1,792 @@
+#include "scope/Oscilloscopes.h"
+
+#include "dashboard/DashboardModel.h"
+#include "data/LiveValues.h"
+#include "scope/ScopeFile.h"
+#include "scope/TraceGeometry.h"
+#include "ui/Folders.h"
+#include "ui/Language.h"
+#include "ui/STS_Record.h"
+#include "ui/TextFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qn {
+
+// Runs one operation with the busy flag set and reports the change once at its end, however many
+// steps it takes; nested operations join the outer one.
+class Oscilloscopes::Batch {
+public:
+    explicit Batch(Oscilloscopes &s) : m_s(s), m_wasBusy(s.busy)
+    {
+        ++m_s.m_batch;
+        m_s.busy = true;
+    }
+    ~Batch()
+    {
+        m_s.busy = m_wasBusy;
+        if (--m_s.m_batch == 0)
+            m_s.changed();
+    }
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+private:
+    Oscilloscopes &m_s;
+    bool m_wasBusy;
+};
+
+Oscilloscopes::Oscilloscopes(Deps deps)
+    : recorder(Recorder::Deps{deps.clock, deps.config, deps.live}), m_deps(std::move(deps)),
+      m_labelTimer(m_deps.timers, LabelMs)
+{
+    recorder.onWriteError = [this](const QString &error) { reportWriteError(error); };
+    m_labelTimer.onTimer = [this] {
+        m_labelTimer.setEnabled(false);
+        Batch batch(*this);
+        m_timeLabel = TimeLabel{};
+        if (holdPages && !m_held)
+            holdPages(false);
+    };
+}
+
+Oscilloscopes::~Oscilloscopes() { m_labelTimer.setEnabled(false); }
+
+void Oscilloscopes::changed()
+{
+    if (onChanged)
+        onChanged();
+}
+
+// ---- lookup ----
+
+int Oscilloscopes::count() const { return int(m_deps.board.scopes.size()); }
+
+OSC_Record *Oscilloscopes::scope(int o)
+{
+    return o >= 0 && o < count() ? &m_deps.board.scopes[size_t(o)] : nullptr;
+}
+
+const OSC_Record *Oscilloscopes::scope(int o) const
+{
+    return o >= 0 && o < count() ? &m_deps.board.scopes[size_t(o)] : nullptr;
+}
+
+bool Oscilloscopes::exists(int o) const
+{
+    const OSC_Record *rec = scope(o);
+    return rec && m_deps.board.object(rec->Box) != nullptr;
+}
+
+TraceFormat Oscilloscopes::formatOf(int o) const
+{
+    const OSC_Record *rec = scope(o);
+    return rec && rec->showsFile() ? rec->file : TraceFormat::standard();
+}
+
+QSize Oscilloscopes::diagramSize(int o) const
+{
+    const OSC_Record *rec = scope(o);
+    if (!rec || rec->Osc < 0 || size_t(rec->Osc) >= m_deps.board.images.size() ||
+        !m_deps.board.images[size_t(rec->Osc)])
+        return QSize();
+    return m_deps.board.images[size_t(rec->Osc)]->rect.size();
+}
+
+double Oscilloscopes::spacing(int o) const
+{
+    const OSC_Record *rec = scope(o);
+    return rec ? sampleSpacing(diagramSize(o).width(), rec->Exp) : 0;
+}
+
+const DashElement *Oscilloscopes::element(DashList list, int index) const
+{
+    const auto &items = m_deps.board.elements(list);
+    if (index < 0 || size_t(index) >= items.size() || !items[size_t(index)])
+        return nullptr;
+    return &*items[size_t(index)];
+}
+
+int Oscilloscopes::scopeOfElement(DashList list, int index) const
+{
+    const DashElement *e = element(list, index);
+    if (!e || e->objectKind != ObjectKind::Oscilloscope)
+        return -1;
+    const int o = readAttributeInt(e->attributes, 6);
+    return exists(o) ? o : -1;
+}
+
+bool Oscilloscopes::fileView() const
+{
+    return std::any_of(m_deps.board.scopes.begin(), m_deps.board.scopes.end(),
+                       [](const OSC_Record &r) { return r.showsFile(); });
+}
+
+// ---- small steps ----
+
+void Oscilloscopes::markAllScales(OSC_Record &rec)
+{
+    rec.ui.scaleDirty.assign(rec.Img.size(), true);
+    Language::Session session(m_deps.language);
+    rec.ui.scaleCaptions.resize(rec.Btn.size());
+    for (size_t p = 0; p < rec.Btn.size(); ++p)
+        rec.ui.scaleCaptions[p] =
+            p < rec.Num.size() && validScaleGroup(rec.Num[p]) ? scaleUnitText(rec.Num[p], m_deps.language) : QString();
+}
+
+void Oscilloscopes::setStartCaption(OSC_Record &rec, const char *key)
+{
+    rec.ui.startCaption = m_deps.language.text(QLatin1String(key));
+}
+
+void Oscilloscopes::clearYardstick(OSC_Record &rec)
+{
+    rec.Line_1 = -1;
+    rec.Line_2 = -1;
+    rec.Line.clear();
+}
+
+void Oscilloscopes::removeOverlays()
+{
+    m_popup = Popup{};
+    m_timeLabel = TimeLabel{};
+}
+
+void Oscilloscopes::reportWriteError(const QString &error)
+{
+    if (m_deps.message)
+        m_deps.message(false, ErrorKind,
+                       m_deps.language.text(QStringLiteral("MSG_Cannot_Save_File")) + QLatin1Char(' ') +
+                           recorder.fileName() + QStringLiteral(": ") + error,
+                       MsgColour::Error);
+}
+
+void Oscilloscopes::reportReadError(const QString &path, const QString &error)
+{
+    if (m_deps.message)
+        m_deps.message(false, ErrorKind, QStringLiteral("Cannot show %1: %2").arg(path, error), MsgColour::Error);
+}
+
+void Oscilloscopes::setSaveState(SaveState s)
+{
+    m_save = s;
+    // While the question waits, no new recording may start over the one to be saved, and no file
+    // is loaded over the live views.
+    const bool free = s == SaveState::Idle;
+    for (OSC_Record &rec : m_deps.board.scopes) {
+        rec.ui.loadEnabled = free;
+        rec.ui.startEnabled = free || rec.showsFile();
+    }
+}
+
+void Oscilloscopes::askSaveQuestion()
+{
+    if (m_deps.message)
+        m_deps.message(true, SaveQuestionKind, QStringLiteral("MSG_OSC_Save"), MsgColour::Warning);
+}
+
+// ---- control events ----
+
+void Oscilloscopes::buttonClick(int button, bool down)
+{
+    if (busy)
+        return;
+    const int o = scopeOfElement(DashList::Buttons, button);
+    if (o < 0)
+        return;
+    const DashElement *e = element(DashList::Buttons, button);
+    OSC_Record &rec = *scope(o);
+    switch (e->kind) {
+    case ElementKind::OscButton:
+        scaleButton(o, readAttributeInt(e->attributes, 7));
+        break;
+    case ElementKind::OscExpand:
+        zoom(o, true);
+        break;
+    case ElementKind::OscSqueeze:
+        zoom(o, false);
+        break;
+    case ElementKind::OscStart:
+        startOrStop(o, down);
+        break;
+    case ElementKind::OscLoad:
+        if (!rec.ui.loadEnabled) {
+            Batch batch(*this); // the button shows its state again
+            break;
+        }
+        selected = o;
+        if (rec.showsFile()) {
+            closeFile(o);
+        } else {
+            {
+                Batch batch(*this); // a click does not leave the button down
+            }
+            if (openFileDialog)
+                openFileDialog();
+        }
+        break;
+    case ElementKind::OscShow:
+        selected = o;
+        if (openTraceSelection)
+            openTraceSelection();
+        break;
+    default:
+        break;
+    }
+}
+
+void Oscilloscopes::startOrStop(int o, bool down)
+{
+    OSC_Record *clicked = scope(o);
+    if (!clicked)
+        return;
+    Batch batch(*this);
+    if (clicked->showsFile()) {
+        // With a file shown the start button is the yardstick switch.
+        clicked->ui.startDown = down;
+        if (!down)
+            clearYardstick(*clicked);
+        clicked->ui.diagramDirty = true;
+        return;
+    }
+    if (!clicked->ui.startEnabled || down == recording())
+        return; // the buttons show the state as it is
+    if (down) {
+        recorder.startInFolder(m_deps.paths.oscilloscopeFolder);
+        m_deps.sts.OSC_Path = m_deps.paths.oscilloscopeFolder;
+        removeOverlays();
+    } else {
+        recorder.stop();
+    }
+    for (OSC_Record &rec : m_deps.board.scopes) {
+        if (rec.Start < 0 || rec.showsFile())
+            continue;
+        rec.ui.startDown = down;
+        setStartCaption(rec, down ? "Stop" : "Start");
+        if (down) {
+            rec.Seek = 0;
+            rec.Meter = -1;
+            rec.Data.fill(0);
+            rec.ui.diagramDirty = true;
+        }
+    }
+    if (!down) {
+        setSaveState(SaveState::Asking);
+        askSaveQuestion();
+    }
+}
+
+void Oscilloscopes::trackChange(int track, int value)
+{
+    if (busy)
+        return;
+    const int o = scopeOfElement(DashList::Tracks, track);
+    OSC_Record *rec = scope(o);
+    if (!rec || !rec->showsFile())
+        return;
+    Batch batch(*this);
+    if (holdPages)
+        holdPages(true);
+    const TraceFormat &f = rec->file;
+    rec->Index = int64_t(std::max(0, value)) * f.recordSize + f.headerSize;
+    showWindow(o, 0);
+    if (rec->showsFile())
+        cursorReadout(o, rec->Meter);
+    m_labelTimer.setEnabled(false);
+    m_labelTimer.setEnabled(true);
+}
+
+void Oscilloscopes::pointerPress(int image, QPointF pos)
+{
+    const int o = scopeOfElement(DashList::Images, image);
+    if (o < 0)
+        return;
+    m_press = pos;
+    m_held = true;
+    m_labelTimer.setEnabled(false);
+    OSC_Record &rec = *scope(o);
+    const DashElement *e = element(DashList::Images, image);
+    if (e->kind != ElementKind::OscDiagram || !rec.showsFile())
+        return;
+    Batch batch(*this);
+    if (holdPages)
+        holdPages(true);
+    if (rec.ui.startDown) {
+        const double g = spacing(o);
+        placeYardstickLine(rec, yardstickSnap(pos.x(), g));
+        if (rec.Line_1 >= 0 && rec.Line_2 >= 0)
+            rec.Line = yardstickLabel(rec, rec.file, g, m_deps.language.ready().DIM_sec);
+    }
+    cursorReadout(o, pos.x());
+    rec.ui.diagramDirty = true;
+}
+
+void Oscilloscopes::pointerMove(int image, QPointF pos)
+{
+    const int o = scopeOfElement(DashList::Images, image);
+    if (o < 0)
+        return;
+    OSC_Record &rec = *scope(o);
+    const int kind = element(DashList::Images, image)->kind;
+    if (!m_held) {
+        if (kind == ElementKind::OscDiagram && rec.showsFile())
+            hover(o, pos.x(), pos.y());
+        return;
+    }
+    if (kind == ElementKind::OscDiagram) {
+        if (!rec.showsFile())
+            return;
+        Batch batch(*this);
+        if (!rec.ui.startDown) {
+            // Dragging to the left moves forward through the file, one record per pixel.
+            const int step = int(std::trunc(m_press.x() - pos.x()));
+            m_press.setX(pos.x());
+            if (step != 0)
+                showWindow(o, step);
+        }
+        if (rec.showsFile())
+            cursorReadout(o, pos.x());
+    } else if (kind == ElementKind::OscScale) {
+        const int position = readAttributeInt(element(DashList::Images, image)->attributes, 7);
+        if (position >= 0 && size_t(position) < rec.Num.size())
+            rangeStep(o, rec.Num[size_t(position)], pos.y() < m_press.y());
+    }
+}
+
+void Oscilloscopes::releaseHold()
+{
+    m_held = false;
+    if (holdPages)
+        holdPages(false);
+    m_labelTimer.setEnabled(false);
+    m_labelTimer.setEnabled(true);
+}
+
+void Oscilloscopes::pointerRelease(int image)
+{
+    if (scopeOfElement(DashList::Images, image) >= 0)
+        releaseHold();
+}
+
+void Oscilloscopes::pointerLeave(int image)
+{
+    const int o = scopeOfElement(DashList::Images, image);
+    if (o < 0)
+        return;
+    const bool hadPopup = m_popup.scope == o;
+    releaseHold();
+    if (hadPopup) {
+        Batch batch(*this);
+        m_popup = Popup{};
+    }
+}
+
+void Oscilloscopes::wheel(int image, int delta)
+{
+    const int o = scopeOfElement(DashList::Images, image);
+    if (o < 0)
+        return;
+    const DashElement *e = element(DashList::Images, image);
+    if (e->kind == ElementKind::OscDiagram) {
+        zoom(o, delta > 0);
+    } else if (e->kind == ElementKind::OscScale) {
+        const OSC_Record &rec = *scope(o);
+        const int position = readAttributeInt(e->attributes, 7);
+        if (position >= 0 && size_t(position) < rec.Num.size())
+            rangeStep(o, rec.Num[size_t(position)], delta > 0);
+    }
+}
+
+// ---- recording ----
+
+void Oscilloscopes::takeSample()
+{
+    if (!recording())
+        return;
+    Batch batch(*this);
+    const std::array<int16_t, StandardChannels> s = recorder.takeSample();
+    constexpr int N = StandardChannels;
+    for (OSC_Record &rec : m_deps.board.scopes) {
+        if (rec.Start < 0 || rec.Osc < 0 || rec.showsFile() || !m_deps.board.object(rec.Box))
+            continue;
+        const int W = saneExp(rec.Exp) * N;
+        rec.Seek = std::clamp(rec.Seek, 0, TraceWords);
+        if (rec.Seek >= W) {
+            // Scroll: keep the newest W - N words (after a zoom in, Seek can exceed W).
+            const int keep = W - N;
+            std::memmove(rec.Data.data(), rec.Data.data() + (rec.Seek - keep), size_t(keep) * sizeof(int16_t));
+            rec.Seek = keep;
+        }
+        std::copy(s.begin(), s.end(), rec.Data.begin() + rec.Seek);
+        rec.Seek += N;
+        rec.ui.diagramDirty = true;
+    }
+}
+
+bool Oscilloscopes::closeWhileRecording()
+{
+    if (!recording())
+        return false;
+    Batch batch(*this);
+    m_closing = true;
+    setSaveState(SaveState::Asking);
+    askSaveQuestion();
+    return true;
+}
+
+void Oscilloscopes::saveAnswered(bool yes)
+{
+    if (m_save != SaveState::Asking)
+        return;
+    Batch batch(*this);
+    if (yes) {
+        setSaveState(SaveState::Saving);
+        if (m_deps.postEvent)
+            m_deps.postEvent(SaveEvent, EventDelayMs);
+    } else {
+        recorder.discard();
+        setSaveState(SaveState::Idle);
+        if (m_closing && m_deps.postEvent)
+            m_deps.postEvent(CloseProgramEvent, EventDelayMs);
+    }
+}
+
+void Oscilloscopes::saveConfirmed()
+{
+    if (m_save != SaveState::Saving)
+        return;
+    Batch batch(*this);
+    setSaveState(SaveState::Idle);
+    QString error;
+    if (!recorder.flush(&error)) {
+        reportWriteError(error);
+        return; // the samples stay in memory; closing waits for the user
+    }
+    const QString file = recorder.fileName();
+    if (m_deps.message)
+        m_deps.message(false, SavedKind,
+                       m_deps.language.text(QStringLiteral("MSG_OSC_Saved")) + QLatin1Char(' ') + file,
+                       MsgColour::Complete);
+    for (int o = 0; o < count(); ++o) {
+        selected = o;
+        loadFileInto(o, file);
+    }
+    if (m_closing && m_deps.postEvent)
+        m_deps.postEvent(CloseProgramEvent, EventDelayMs);
+}
+
+void Oscilloscopes::messageBarClosed(int shownKind)
+{
+    if (m_save == SaveState::Asking && shownKind == 0)
+        askSaveQuestion();
+}
+
+QString Oscilloscopes::programClosing()
+{
+    if (recorder.discarded() || recorder.bufferedWords() == 0 || recorder.fileName().isEmpty())
+        return QString();
+    if (!recording() && m_save == SaveState::Idle && !recorder.fileCreated())
+        return QString(); // nothing was recorded since the last save or discard
+    QString error;
+    if (!recorder.flush(&error))
+        return recorder.fileName() + QStringLiteral(": ") + error;
+    return QString();
+}
+
+// ---- files ----
+
+bool Oscilloscopes::loadFile(const QString &path) { return loadFileInto(selected, path); }
+
+bool Oscilloscopes::loadFileInto(int o, const QString &path)
+{
+    OSC_Record *rec = scope(o);
+    if (!rec || !exists(o) || rec->Load < 0)
+        return false;
+    TraceFileInfo info;
+    QString error;
+    if (!inspectTraceFile(path, info, &error)) {
+        reportReadError(path, error);
+        return false;
+    }
+    // Read the first window before anything changes, so that a refused file leaves the
+    // oscilloscope as it was.
+    std::array<int16_t, TraceWords> words{};
+    WindowPlan plan;
+    if (!readWindow(path, info.format.headerSize, 0, rec->Exp, info.format, words.data(), plan, &error)) {
+        reportReadError(path, error);
+        return false;
+    }
+    Batch batch(*this);
+    rec->file = info.format;
+    clearYardstick(*rec);
+    rec->Index = info.format.headerSize;
+    rec->ui.loadDown = true;
+    rec->ui.loadEnabled = m_save == SaveState::Idle;
+    // A live view becomes the file's view: its start button turns into the yardstick switch, off.
+    rec->ui.startDown = false;
+    rec->ui.startEnabled = true;
+    setStartCaption(*rec, "Yardstick");
+    rec->Name = path;
+    showWindow(o, 0);
+    return true;
+}
+
+void Oscilloscopes::closeFile(int o)
+{
+    OSC_Record *rec = scope(o);
+    if (!rec || !rec->showsFile())
+        return;
+    Batch batch(*this);
+    rec->file = TraceFormat::standard();
+    rec->ui.loadDown = false;
+    rec->ui.trackVisible = false;
+    rec->Name.clear();
+    rec->Seek = 0;
+    rec->Meter = -1;
+    rec->Data.fill(0);
+    clearYardstick(*rec);
+    rec->ui.diagramDirty = true;
+    // While a recording runs the oscilloscope joins it again.
+    rec->ui.startDown = recording();
+    rec->ui.startEnabled = m_save == SaveState::Idle;
+    setStartCaption(*rec, recording() ? "Stop" : "Start");
+    selected = -1;
+    removeOverlays();
+}
+
+void Oscilloscopes::showWindow(int o, int step)
+{
+    OSC_Record *rec = scope(o);
+    if (!rec || !rec->showsFile())
+        return;
+    Batch batch(*this);
+    WindowPlan plan;
+    QString error;
+    std::array<int16_t, TraceWords> words{};
+    if (!readWindow(rec->Name, rec->Index, step, rec->Exp, rec->file, words.data(), plan, &error)) {
+        // The file went away or cannot be read any more: the view closes, consistently.
+        const QString path = rec->Name;
+        closeFile(o);
+        reportReadError(path, error);
+        return;
+    }
+    rec->Index = plan.index;
+    std::copy(words.begin(), words.begin() + plan.bytes / 2, rec->Data.begin());
+    rec->Seek = int(plan.bytes / 2);
+    rec->ui.trackVisible = m_deps.sts.OSC_Scroll && !plan.shortWindow && rec->Track >= 0;
+    rec->ui.trackMax = plan.trackMax;
+    rec->ui.trackPos = plan.trackPos;
+    m_timeLabel = TimeLabel{o, windowEndTime(plan, rec->file)};
+    if (!m_held) {
+        m_labelTimer.setEnabled(false);
+        m_labelTimer.setEnabled(true);
+    }
+    rec->ui.diagramDirty = true;
+}
+
+// ---- viewing ----
+
+void Oscilloscopes::zoom(int o, bool in)
+{
+    OSC_Record *rec = scope(o);
+    if (!rec)
+        return;
+    Batch batch(*this);
+    rec->Exp = uint8_t(saneExp(int(rec->Exp) + (in ? -ExpStep : ExpStep)));
+    if (rec->showsFile()) {
+        if (rec->ui.startDown && rec->Line_1 >= 0 && rec->Line_2 >= 0)
+            rec->Line = yardstickLabel(*rec, rec->file, spacing(o), m_deps.language.ready().DIM_sec);
+        showWindow(o, 0);
+    }
+}
+
+void Oscilloscopes::rangeStep(int o, int group, bool up)
+{
+    OSC_Record *rec = scope(o);
+    if (!rec || !validScaleGroup(group))
+        return;
+    Batch batch(*this);
+    rec->Range[size_t(group)] = steppedRange(group, rec->Range[size_t(group)], up);
+    rec->ui.scaleDirty.resize(rec->Img.size(), false);
+    for (size_t i = 0; i < rec->Num.size(); ++i)
+        if (rec->Num[i] == group)
+            rec->ui.scaleDirty[i] = true;
+    if (rec->showsFile())
+        rec->ui.diagramDirty = true;
+}
+
+void Oscilloscopes::scaleButton(int o, int position)
+{
+    OSC_Record *rec = scope(o);
+    if (!rec || position < 0 || size_t(position) >= rec->Num.size() || size_t(position) >= rec->Img.size())
+        return;
+    Batch batch(*this);
+    int group = rec->Num[size_t(position)] + 1;
+    if (group > ScaleGroupCount || group < 1)
+        group = 1;
+    rec->Num[size_t(position)] = uint8_t(group);
+    // The group is the scale image's own setting (saved with the layout) and the button's.
+    if (size_t(position) < rec->Btn.size()) {
+        auto &buttons = m_deps.board.buttons;
+        const size_t b = rec->Btn[size_t(position)];
+        if (b < buttons.size() && buttons[b])
+            writeAttribute(buttons[b]->attributes, 5, group);
+        rec->ui.scaleCaptions.resize(rec->Btn.size());
+        rec->ui.scaleCaptions[size_t(position)] = scaleUnitText(group, m_deps.language);
+    }
+    auto &images = m_deps.board.images;
+    const size_t img = rec->Img[size_t(position)];
+    if (img < images.size() && images[img])
+        writeAttribute(images[img]->attributes, 5, group);
+    rec->ui.scaleDirty.resize(rec->Img.size(), false);
+    rec->ui.scaleDirty[size_t(position)] = true;
+    if (rec->showsFile())
+        rec->ui.diagramDirty = true;
+    if (settingsFormChanged)
+        settingsFormChanged();
+}
+
+void Oscilloscopes::cursorReadout(int o, double x)
+{
+    OSC_Record *rec = scope(o);
+    if (!rec || !m_deps.sts.OSC_Meter || (m_deps.connected && m_deps.connected()))
+        return;
+    const TraceFormat f = formatOf(o);
+    const double g = spacing(o);
+    const int k = cursorSample(x, g, samplesPresent(*rec, f));
+    if (k < 1)
+        return;
+    Batch batch(*this);
+    rec->Meter = int(std::trunc(k * g));
+    for (int c = 1; c <= f.channels; ++c) {
+        const int p = f.parameterOf(c);
+        int32_t v = sampleAt(*rec, f, c, k);
+        // Recording divided the operating times by 100.
+        if (!f.legacy && (c == 23 || c == 24))
+            v *= 100;
+        m_deps.live.setValue(p, v);
+    }
+    rec->ui.diagramDirty = true;
+    if (refreshDashboard)
+        refreshDashboard();
+}
+
+void Oscilloscopes::hover(int o, double x, double y)
+{
+    OSC_Record *rec = scope(o);
+    if (!rec || !rec->showsFile())
+        return;
+    Batch batch(*this);
+    const QSize size = diagramSize(o);
+    const TraceFormat &f = rec->file;
+    const std::optional<int> c = traceUnder(*rec, f, size.width(), size.height(), x, y);
+    if (!c) {
+        m_popup = Popup{};
+    } else {
+        const int p = f.parameterOf(*c);
+        const int64_t v = readoutValue(*rec, f, *c, size.height(), y);
+        Language::Session session(m_deps.language);
+        const QString unit = unitText(p, m_deps.language, false);
+        const QString first = shortName(p, m_deps.language);
+        const QString second = (p >= 6 && p <= 9 && v < 50)
+                                   ? QStringLiteral("< 0 ") + unit
+                                   : formatValue(int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)), 1,
+                                                 m_deps.live[p].decimals) + QLatin1Char(' ') + unit;
+        const int size20 = m_deps.sts.FNT_Size;
+        const auto width = [&](const QString &t) {
+            return m_deps.measure ? m_deps.measure->width(t, size20) : 8.0 * t.size();
+        };
+        const double textHeight = (m_deps.measure ? m_deps.measure->height(first, size20) : 16.0) + 2;
+        QRectF r(x + PopupDx, y + PopupDy, std::ceil(std::max(width(first), width(second))) + 4, 2 * textHeight);
+        if (r.right() > size.width())
+            r.moveLeft(size.width() - r.width());
+        if (r.bottom() > size.height())
+            r.moveTop(y - r.height());
+        m_popup = Popup{o, first + QLatin1Char(' ') + second, r};
+    }
+    cursorReadout(o, x);
+}
+
+// ---- settings ----
+
+void Oscilloscopes::setView(int o, int parameter, bool on)
+{
+    OSC_Record *rec = scope(o);
+    if (!rec || parameter < 1 || parameter > 24)
+        return;
+    Batch batch(*this);
+    rec->View[size_t(parameter)] = on;
+    if (rec->showsFile())
+        showWindow(o, 0);
+    else if (recording())
+        rec->ui.diagramDirty = true;
+}
+
+void Oscilloscopes::setGrid(bool on)
+{
+    Batch batch(*this);
+    m_deps.sts.OSC_Grid = on;
+    redrawDiagrams();
+}
+
+void Oscilloscopes::setMeter(bool on)
+{
+    Batch batch(*this);
+    m_deps.sts.OSC_Meter = on;
+    for (OSC_Record &rec : m_deps.board.scopes)
+        if (rec.showsFile()) {
+            rec.Meter = 10;
+            rec.ui.diagramDirty = true;
+        }
+}
+
+void Oscilloscopes::setScroll(bool on)
+{
+    Batch batch(*this);
+    m_deps.sts.OSC_Scroll = on;
+    for (int o = 0; o < count(); ++o)
+        if (scope(o)->showsFile())
+            showWindow(o, 0);
+}
+
+void Oscilloscopes::redrawTraces()
+{
+    Batch batch(*this);
+    for (OSC_Record &rec : m_deps.board.scopes)
+        if (rec.showsFile() || (recording() && rec.Start >= 0))
+            rec.ui.diagramDirty = true;
+}
+
+void Oscilloscopes::redrawDiagrams()
+{
+    Batch batch(*this);
+    for (OSC_Record &rec : m_deps.board.scopes)
+        rec.ui.diagramDirty = true;
+}
+
+void Oscilloscopes::redrawScales()
+{
+    Batch batch(*this);
+    for (OSC_Record &rec : m_deps.board.scopes)
+        rec.ui.scaleDirty.assign(rec.Img.size(), true);
+}
+
+void Oscilloscopes::boardRebuilt()
+{
+    Batch batch(*this);
+    selected = -1;
+    m_held = false;
+    removeOverlays();
+    for (OSC_Record &rec : m_deps.board.scopes) {
+        rec.ui = ScopeControls{};
+        rec.ui.startDown = recording();
+        setStartCaption(rec, recording() ? "Stop" : "Start");
+        rec.ui.diagramDirty = true;
+        markAllScales(rec);
+    }
+    setSaveState(m_save);
+}
+
+} // namespace qn

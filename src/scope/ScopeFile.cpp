@@ -1,0 +1,312 @@
+#include "scope/ScopeFile.h"
+
+#include "config/Config_Record.h"
+#include "data/LiveValues.h"
+#include "platform/IniFile.h"
+#include "scope/ScaleGroups.h"
+#include "ui/Language.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+namespace qn {
+
+namespace {
+
+// A header field: Latin-1 text, blank padded on the right, cut to its width.
+QByteArray field(const QString &text, int width)
+{
+    QByteArray b = text.toLatin1().left(width);
+    if (b.size() < width)
+        b.append(QByteArray(width - b.size(), ' '));
+    return b;
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+QByteArray periodField(int64_t value)
+{
+    QByteArray b = QByteArray::number(static_cast<qlonglong>(value));
+    if (b.size() > 3)
+        return b.left(3);
+    return QByteArray(3 - b.size(), ' ') + b;
+}
+
+QByteArray recordingHeader(int64_t period, const QDateTime &at, const Config_Record &config)
+{
+    QByteArray h = periodField(period);
+    h += field(at.toString(QStringLiteral("yyyy.MM.dd")), 10);
+    h += field(at.toString(QStringLiteral("hh_mm")), 5);
+    h += field(config.ECU_Name, 16);
+    h += field(config.ECU_Date, 10);
+    h += field(config.ECU_Version, 4);
+    return h;
+}
+
+bool periodFromField(const QByteArray &bytes, uint16_t &period)
+{
+    if (bytes.size() < 3)
+        return false;
+    int i = 0;
+    while (i < 3 && bytes[i] == ' ')
+        ++i;
+    if (i == 3)
+        return false;
+    int value = 0;
+    for (; i < 3; ++i) {
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return false;
+        value = value * 10 + (bytes[i] - '0');
+    }
+    // Small values are seconds: the data log writes its frequency here.
+    uint16_t p = uint16_t(value);
+    if (p <= 60)
+        p = uint16_t(p * 1000);
+    period = p;
+    return true;
+}
+
+QString tagFilePath(const QString &dataPath)
+{
+    return dataPath.left(std::max<qsizetype>(0, dataPath.size() - 4)) + QStringLiteral(".cp");
+}
+
+std::array<int, 9> readTags(const IniFile &ini)
+{
+    std::array<int, 9> tags{};
+    for (int c = 1; c <= LegacyChannels; ++c)
+        tags[size_t(c)] = ini.readInteger(QStringLiteral("Tag"), QString::number(c), 0);
+    return tags;
+}
+
+bool inspectTraceFile(const QString &path, TraceFileInfo &info, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, f.errorString());
+        return false;
+    }
+    const QString tagPath = tagFilePath(path);
+    if (QFileInfo(tagPath).isFile()) {
+        info.format = TraceFormat::legacyFormat(readTags(IniFile::load(tagPath)));
+    } else {
+        const QByteArray head = f.read(HeaderSize);
+        if (head.size() < HeaderSize) {
+            setError(error, QStringLiteral("shorter than the 48-byte header of a recording"));
+            return false;
+        }
+        uint16_t period = 0;
+        if (!periodFromField(head, period)) {
+            setError(error, QStringLiteral("the header holds no sample period"));
+            return false;
+        }
+        info.format = TraceFormat::standard(period);
+    }
+    info.size = f.size();
+    info.records = std::max<int64_t>(0, (info.size - info.format.headerSize) / info.format.recordSize);
+    return true;
+}
+
+WindowPlan planWindow(int64_t index, int64_t step, int exp, int64_t fileSize, const TraceFormat &format)
+{
+    const int64_t B = format.recordSize;
+    const int64_t H = format.headerSize;
+    // Whole records only: a partial record at the end (a recording cut short) is not shown.
+    const int64_t records = std::max<int64_t>(0, (fileSize - H) / B);
+    const int64_t L = H + records * B;
+    WindowPlan p;
+    p.index = index + step * B;
+    if (p.index <= H)
+        p.index = H;
+    p.bytes = int64_t(std::clamp(exp, ExpMinimum, ExpMaximum)) * B;
+    if (p.index + p.bytes > L) {
+        p.index = L - p.bytes;
+        if (p.index <= H) {
+            p.index = H;
+            p.bytes = L - H;
+            p.shortWindow = true;
+        }
+    }
+    p.trackMax = int(std::clamp<int64_t>((L - p.bytes - H) / B, 0, INT32_MAX));
+    p.trackPos = int(std::clamp<int64_t>((p.index - H) / B, 0, INT32_MAX));
+    return p;
+}
+
+bool readWindow(const QString &path, int64_t index, int64_t step, int exp, const TraceFormat &format,
+                int16_t *words, WindowPlan &plan, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, f.errorString());
+        return false;
+    }
+    plan = planWindow(index, step, exp, f.size(), format);
+    if (plan.bytes == 0)
+        return true;
+    QByteArray bytes(qsizetype(plan.bytes), Qt::Uninitialized);
+    if (!f.seek(plan.index) || f.read(bytes.data(), plan.bytes) != plan.bytes) {
+        setError(error, f.errorString());
+        return false;
+    }
+    const auto *src = reinterpret_cast<const uchar *>(bytes.constData());
+    for (int64_t i = 0; i < plan.bytes / 2; ++i)
+        words[i] = qFromLittleEndian<qint16>(src + 2 * i);
+    return true;
+}
+
+QString windowEndTime(const WindowPlan &plan, const TraceFormat &format)
+{
+    const int64_t records = (plan.index - format.headerSize + plan.bytes);
+    const int64_t seconds = records * int64_t(format.period) / (int64_t(format.recordSize) * 1000);
+    const int64_t s = seconds % 86400;
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool appendBlock(const QString &path, const int16_t *words, size_t count, const QByteArray &header,
+                 QString *error)
+{
+    QFile f(path);
+    const bool create = !header.isEmpty();
+    const QIODevice::OpenMode mode = create ? (QIODevice::WriteOnly | QIODevice::NewOnly)
+                                            : (QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly);
+    if (!f.open(mode)) {
+        setError(error, f.errorString());
+        return false;
+    }
+    const qint64 before = f.size();
+    QByteArray bytes = header;
+    const qsizetype at = bytes.size();
+    bytes.resize(at + qsizetype(count * 2));
+    auto *dst = reinterpret_cast<uchar *>(bytes.data() + at);
+    for (size_t i = 0; i < count; ++i)
+        qToLittleEndian<qint16>(words[i], dst + 2 * i);
+    const bool ok = f.write(bytes) == bytes.size() && f.flush();
+    if (!ok) {
+        setError(error, f.errorString());
+        // Take the partial block back so that the records stay whole; a new file goes entirely.
+        if (create) {
+            f.close();
+            QFile::remove(path);
+        } else {
+            f.resize(before);
+        }
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Appends v / 10^decimals in fixed notation.
+void appendFixed(std::vector<char> &out, int64_t v, int decimals)
+{
+    char buf[32];
+    char *p = buf;
+    if (v < 0) {
+        *p++ = '-';
+        v = -v;
+    }
+    if (decimals <= 0) {
+        p = std::to_chars(p, buf + sizeof buf, v).ptr;
+    } else {
+        int64_t scale = 1;
+        for (int i = 0; i < decimals; ++i)
+            scale *= 10;
+        p = std::to_chars(p, buf + sizeof buf, v / scale).ptr;
+        *p++ = '.';
+        int64_t frac = v % scale;
+        for (int64_t s = scale / 10; s > 0; s /= 10) {
+            *p++ = char('0' + frac / s);
+            frac %= s;
+        }
+    }
+    out.insert(out.end(), buf, p);
+}
+
+} // namespace
+
+int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *error)
+{
+    TraceFileInfo info;
+    if (!inspectTraceFile(path, info, error))
+        return -1;
+    const TraceFormat &fmt = info.format;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(fmt.headerSize)) {
+        setError(error, f.errorString());
+        return -1;
+    }
+
+    const LiveTable table; // decimals of every parameter
+    struct Column {
+        int64_t multiplier = 1;
+        int decimals = 0;
+    };
+    std::vector<Column> columns(size_t(fmt.channels) + 1);
+    QByteArray header = "ms";
+    {
+        Language::Session session(lang);
+        for (int c = 1; c <= fmt.channels; ++c) {
+            const int p = fmt.parameterOf(c);
+            header += ',' + shortName(p, lang).toUtf8();
+            // Recording divided the operating times by 100; the readout restores them.
+            columns[size_t(c)].multiplier = (!fmt.legacy && (c == 23 || c == 24)) ? 100 : 1;
+            columns[size_t(c)].decimals = table[p].decimals;
+        }
+    }
+    header += '\n';
+    if (out.write(header) != header.size()) {
+        setError(error, out.errorString());
+        return -1;
+    }
+
+    constexpr int64_t ChunkRecords = 4096;
+    const int64_t B = fmt.recordSize;
+    std::vector<char> text;
+    text.reserve(size_t(ChunkRecords) * size_t(fmt.channels) * 8);
+    QByteArray chunk;
+    int64_t row = 0;
+    for (int64_t left = info.records; left > 0;) {
+        const int64_t n = std::min(left, ChunkRecords);
+        chunk.resize(qsizetype(n * B));
+        if (f.read(chunk.data(), n * B) != n * B) {
+            setError(error, f.errorString());
+            return -1;
+        }
+        text.clear();
+        const auto *src = reinterpret_cast<const uchar *>(chunk.constData());
+        for (int64_t r = 0; r < n; ++r, ++row) {
+            char buf[24];
+            char *p = std::to_chars(buf, buf + sizeof buf, row * int64_t(fmt.period)).ptr;
+            text.insert(text.end(), buf, p);
+            for (int c = 1; c <= fmt.channels; ++c) {
+                const int16_t sample = qFromLittleEndian<qint16>(src + r * B + 2 * (c - 1));
+                text.push_back(',');
+                appendFixed(text, int64_t(sample) * columns[size_t(c)].multiplier, columns[size_t(c)].decimals);
+            }
+            text.push_back('\n');
+        }
+        if (out.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+            setError(error, out.errorString());
+            return -1;
+        }
+        left -= n;
+    }
+    return row;
+}
+
+} // namespace qn

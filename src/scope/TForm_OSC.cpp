@@ -1,0 +1,86 @@
+#include "scope/TForm_OSC.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace qn {
+
+TForm_OSC::TForm_OSC(OscForm &model, QWidget *mainWindow, const STS_Record &settings)
+    : TForm_Shell(subform::KindOSC, mainWindow, settings), m_model(model)
+{
+    setObjectName(QStringLiteral("TForm_OSC"));
+    // A click may show another page, which frees the row being clicked: it runs once the row has
+    // finished with its event.
+    onItemClick = [this](int tag) {
+        QMetaObject::invokeMethod(this, [this, tag] { m_model.click(tag); }, Qt::QueuedConnection);
+    };
+    m_model.showPage = [this](int tag) { showPage(tag); };
+    m_model.closeForm = [this] { closeForm(); };
+    m_model.onChanged = [this] { fillRows(); };
+}
+
+TForm_OSC::~TForm_OSC()
+{
+    m_model.showPage = nullptr;
+    m_model.closeForm = nullptr;
+    m_model.onChanged = nullptr;
+}
+
+void TForm_OSC::showPage(int tag)
+{
+    if (isOpen())
+        closeForm();
+    m_model.show(tag);
+    listItems(int(m_model.rows().size()) - 1);
+    m_checks.assign(m_model.rows().size(), nullptr);
+    for (int i = 0; i < itemCount(); ++i) {
+        ShellRow *row = item(i);
+        auto *check = new QLabel(row);
+        check->setObjectName(QStringLiteral("Check"));
+        check->setText(QStringLiteral("\u2713"));
+        check->setAlignment(Qt::AlignCenter);
+        check->setFixedWidth(24);
+        if (auto *layout = qobject_cast<QHBoxLayout *>(row->layout()))
+            layout->addWidget(check);
+        m_checks[size_t(i)] = check;
+    }
+    showForm();
+}
+
+void TForm_OSC::retext()
+{
+    // Run at every showing and after a language change: the rows take the current texts.
+    if (m_model.shown() && int(m_model.rows().size()) == itemCount())
+        m_model.show(m_model.tag());
+    fillRows();
+}
+
+void TForm_OSC::fillRows()
+{
+    setHeader(m_model.header());
+    const auto &rows = m_model.rows();
+    for (int i = 0; i < itemCount() && size_t(i) < rows.size(); ++i) {
+        const OscForm::Row &r = rows[size_t(i)];
+        ShellRow *row = item(i);
+        setItem(i, r.text, r.detail);
+        row->setMore(r.more);
+        row->setEnabled(r.enabled);
+        if (QLabel *check = checkMark(i))
+            check->setVisible(r.checkable && r.checked);
+    }
+}
+
+QLabel *TForm_OSC::checkMark(int i) const
+{
+    return i >= 0 && size_t(i) < m_checks.size() ? m_checks[size_t(i)] : nullptr;
+}
+
+void TForm_OSC::closeForm()
+{
+    TForm_Shell::closeForm();
+    m_model.close();
+    listItems(-1);
+    m_checks.clear();
+}
+
+} // namespace qn

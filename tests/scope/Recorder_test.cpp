@@ -1,0 +1,159 @@
+// Recording: the samples of the channels, the block flush with the header's period, the file name
+// rule, and what happens when the file cannot be written or the recording is declined.
+
+#include "config/Config_Record.h"
+#include "data/LiveValues.h"
+#include "platform/TTimer.h"
+#include "platform/Clock.h"
+#include "scope/Recorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qn;
+
+TEST(RecorderSample, LowSixteenBitsAndTheOperatingTimesInHours)
+{
+    const struct {
+        int channel;
+        int32_t value;
+        int16_t sample;
+    } cases[] = {
+        {1, 70000, 4464}, {1, -3, -3}, {5, 32768, -32768}, {23, 123456, 1234},
+        {24, -250, -2},   {24, 99, 0}, {22, 250, 250},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Recorder::sampleOf(c.channel, c.value), c.sample) << c.channel << " " << c.value;
+}
+
+TEST(RecorderName, CarNumberDateAndTime)
+{
+    const QDateTime at(QDate(2021, 3, 5), QTime(14, 7, 9));
+    EXPECT_EQ(Recorder::fileNameFor(QStringLiteral("/o"), QStringLiteral("AB12"), at),
+              QStringLiteral("/o/AB12 2021.03.05 14_07_09.osc"));
+    // A car number from the device never leaves the folder.
+    EXPECT_EQ(Recorder::fileNameFor(QStringLiteral("/o"), QStringLiteral("../x"), at),
+              QStringLiteral("/o/__x 2021.03.05 14_07_09.osc"));
+    EXPECT_EQ(Recorder::fileNameFor(QStringLiteral("/o"), QStringLiteral("  "), at),
+              QStringLiteral("/o/Noname 2021.03.05 14_07_09.osc"));
+}
+
+namespace {
+
+struct RecorderTest : ::testing::Test {
+    QTemporaryDir dir;
+    VirtualClock timers;
+    TimerClock clock{timers, QDateTime(QDate(2021, 3, 5), QTime(14, 7, 9))};
+    Config_Record config;
+    LiveTable live;
+    Recorder recorder{Recorder::Deps{clock, config, live}};
+    QStringList errors;
+
+    RecorderTest()
+    {
+        config.CAR_Numder = QStringLiteral("AB12");
+        recorder.onWriteError = [this](const QString &e) { errors << e; };
+    }
+    // n samples, one every 120 ms, channel 1 counting from first.
+    void samples(int n, int first = 0)
+    {
+        for (int i = 0; i < n; ++i) {
+            timers.advance(120);
+            live.setValue(1, first + i);
+            recorder.takeSample();
+        }
+    }
+    QByteArray file() const
+    {
+        QFile f(recorder.fileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(RecorderTest, TheHundredAndFirstSampleFlushesTheFirstBlock)
+{
+    recorder.startInFolder(dir.path());
+    EXPECT_EQ(recorder.fileName(), dir.filePath("AB12 2021.03.05 14_07_09.osc"));
+    samples(100);
+    EXPECT_FALSE(QFileInfo::exists(recorder.fileName())); // only a full block is written
+    EXPECT_EQ(recorder.bufferedWords(), 2400u);
+    samples(1, 100);
+    EXPECT_EQ(recorder.bufferedWords(), 24u);
+    const QByteArray bytes = file();
+    ASSERT_EQ(bytes.size(), 48 + 2400 * 2);
+    // 101 samples of 120 ms have passed at the first write: a mean of 121 ms per record.
+    EXPECT_EQ(bytes.left(3), QByteArray("121"));
+    EXPECT_EQ(bytes.mid(3, 15), QByteArray("2021.03.0514_07"));
+    EXPECT_EQ(bytes.mid(48 + 99 * 48, 2), QByteArray("\x63\x00", 2)); // record 100 holds 99
+}
+
+TEST_F(RecorderTest, ASaveBeforeTheFirstBlockGetsTheMeanPeriodOfWhatWasTaken)
+{
+    recorder.startInFolder(dir.path());
+    samples(10);
+    recorder.stop();
+    ASSERT_TRUE(recorder.flush());
+    const QByteArray bytes = file();
+    ASSERT_EQ(bytes.size(), 48 + 10 * 48);
+    // 1200 ms over 10 records: 120 ms, not the 1200 / 100 = 12 that would read as 12 seconds.
+    EXPECT_EQ(bytes.left(3), QByteArray("120"));
+}
+
+TEST_F(RecorderTest, ADeclinedRecordingLeavesNoFileAndWritesNothingMore)
+{
+    recorder.startInFolder(dir.path());
+    samples(150);
+    ASSERT_TRUE(QFileInfo::exists(recorder.fileName()));
+    recorder.discard();
+    EXPECT_FALSE(QFileInfo::exists(recorder.fileName()));
+    // The recording runs on while the program closes: nothing reaches the disk again.
+    samples(250);
+    EXPECT_TRUE(recorder.flush());
+    EXPECT_FALSE(QFileInfo::exists(recorder.fileName()));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(RecorderTest, AFileAlreadyThereIsNeitherWrittenIntoNorDeleted)
+{
+    const QString taken = dir.filePath("AB12 2021.03.05 14_07_09.osc");
+    QFile user(taken);
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.write("the user's own file");
+    user.close();
+    recorder.startInFolder(dir.path());
+    EXPECT_EQ(recorder.fileName(), dir.filePath("AB12 2021.03.05 14_07_09 (2).osc"));
+    samples(101);
+    recorder.discard();
+    ASSERT_TRUE(user.open(QIODevice::ReadOnly));
+    EXPECT_EQ(user.readAll(), QByteArray("the user's own file"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("AB12 2021.03.05 14_07_09 (2).osc")));
+}
+
+TEST_F(RecorderTest, EmptyCarNumberBecomesNoname)
+{
+    config.CAR_Numder.clear();
+    recorder.startInFolder(dir.path());
+    EXPECT_EQ(config.CAR_Numder, QStringLiteral("Noname"));
+    EXPECT_TRUE(QFileInfo(recorder.fileName()).fileName().startsWith(QStringLiteral("Noname ")));
+}
+
+TEST_F(RecorderTest, AWriteFailureIsReportedOnceAndNoSampleIsLost)
+{
+    const QString folder = dir.filePath("later");
+    recorder.startInFolder(folder); // the folder is not there yet: every write fails
+    samples(350);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(recorder.bufferedWords(), 350u * 24);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    samples(1, 350);
+    EXPECT_EQ(recorder.bufferedWords(), 24u);
+    const QByteArray bytes = file();
+    ASSERT_EQ(bytes.size(), 48 + 350 * 48);
+    EXPECT_EQ(bytes.mid(48 + 349 * 48, 2), QByteArray("\x5d\x01", 2)); // sample 349 is there
+    EXPECT_EQ(errors.size(), 1);
+}
