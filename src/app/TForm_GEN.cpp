@@ -109,6 +109,7 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     // Event 2, after the size changed (maximise, restore, an edge drag): the after-size-change
     // steps with the rescale, then every page fitted to the new size and the layout written.
     core.window.refit = [this] {
+        m_frame->fillWorkAreaIfMaximised();
         m_frame->applyAfterSizeChange();
         if (m_startupComplete)
             fitAllPagesAndSave();

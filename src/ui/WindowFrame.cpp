@@ -132,6 +132,20 @@ QRect moveStep(MoveOffset offset, QPointF pointer, QRect window)
     return QRect(L, T, window.width(), window.height());
 }
 
+QRect maximisedFallback(QRect window, const QList<QRect> &workAreas, int slack)
+{
+    if (workAreas.isEmpty())
+        return {};
+    QRect area = workAreas.first();
+    for (const QRect &a : workAreas)
+        if (a.contains(window.center())) {
+            area = a;
+            break;
+        }
+    const bool covers = window.width() + slack >= area.width() && window.height() + slack >= area.height();
+    return covers ? QRect() : area;
+}
+
 QRect applyMinimumSize(QRect window)
 {
     return QRect(window.left(), window.top(), std::max(window.width(), kMinWindowWidth),

@@ -65,6 +65,11 @@ QRect moveStep(MoveOffset offset, QPointF pointer, QRect window);
 // so a left edge dragged past the minimum stays at the pointer and the right edge moves on.
 QRect applyMinimumSize(QRect window);
 
+// A maximised window that the window system left at its old size (X11 without a window manager
+// ignores the request): the work area it should fill, that of the screen under its centre (the
+// first when none is). A null rectangle when it already covers that area, within slack pixels.
+QRect maximisedFallback(QRect window, const QList<QRect> &workAreas, int slack = 16);
+
 // The two looks of the maximise button, named by the style they take.
 enum class MaxButtonRole { Maximise, Restore };
 const char *maxButtonStyle(MaxButtonRole role); // "addtoolbutton" / "deleteitembutton"

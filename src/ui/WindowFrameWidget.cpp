@@ -126,7 +126,7 @@ WindowState WindowFrameWidget::windowState() const
     const Qt::WindowStates s = m_window ? m_window->windowState() : Qt::WindowNoState;
     if (s & Qt::WindowMinimized)
         return WindowState::Minimised;
-    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen) || m_maximisedByFrame)
         return WindowState::Maximised;
     return WindowState::Normal;
 }
@@ -378,6 +378,19 @@ void WindowFrameWidget::windowGeometryChanged(bool resized)
     }
 }
 
+void WindowFrameWidget::fillWorkAreaIfMaximised()
+{
+    if (!m_window || !m_sts.Full_Screen || windowState() == WindowState::Minimised)
+        return;
+    const QRect area = maximisedFallback(m_window->geometry(), screenWorkAreas ? screenWorkAreas() : QList<QRect>{});
+    if (area.isNull())
+        return;
+    // The window stays maximised in the frame's eyes: giving a window a geometry clears the window
+    // system's own maximised state.
+    m_maximisedByFrame = true;
+    m_window->setGeometry(area);
+}
+
 void WindowFrameWidget::applyAfterSizeChange()
 {
     if (!m_window || m_inAfterSizeChange)
@@ -406,7 +419,12 @@ void WindowFrameWidget::applyState(WindowState state)
         m_window->showMaximized();
         break;
     case WindowState::Normal:
+        m_maximisedByFrame = false;
         m_window->showNormal();
+        // Without a window manager nothing restores the size the window had: it is set here (with
+        // one, this is the size it restores anyway).
+        if (m_normalBounds.isValid() && m_window->geometry() != m_normalBounds)
+            m_window->setGeometry(m_normalBounds);
         break;
     }
 }

@@ -53,6 +53,10 @@ public:
     // handler of event 2 calls it as well.
     void applyAfterSizeChange();
 
+    // Event 2 after the maximise button: a window that the window system did not maximise (no
+    // window manager) is given its screen's work area, and counts as maximised until restored.
+    void fillWorkAreaIfMaximised();
+
     // The bounds to save in the settings: the normal bounds while maximised or minimised.
     QRect bounds() const;
 
@@ -120,6 +124,7 @@ private:
     bool m_manualMove = false;
     bool m_systemResize = false;
     bool m_inAfterSizeChange = false;
+    bool m_maximisedByFrame = false; // maximised by giving it the work area (no window manager)
     MoveOffset m_moveOffset;
     int m_tag = kTagNormal;
     QRect m_normalBounds;

@@ -226,3 +226,15 @@ TEST_F(Placing, ExtremeSavedValuesStayOnTheScreen)
 }
 
 } // namespace
+
+TEST(FrameStates, AMaximisedWindowLeftAtItsSizeFillsItsScreensWorkArea)
+{
+    const QList<QRect> screens{QRect(0, 0, 1280, 776), QRect(1280, 0, 1920, 1080)};
+    // Left at 800 x 600 on the second screen: that screen's work area.
+    EXPECT_EQ(maximisedFallback(QRect(1400, 100, 800, 600), screens), screens[1]);
+    // Off every screen: the first one's.
+    EXPECT_EQ(maximisedFallback(QRect(-5000, -5000, 800, 600), screens), screens[0]);
+    // Already maximised by the window system (a few pixels less for a panel): nothing to do.
+    EXPECT_TRUE(maximisedFallback(QRect(0, 0, 1280, 768), screens).isNull());
+    EXPECT_TRUE(maximisedFallback(QRect(0, 0, 800, 600), {}).isNull());
+}
