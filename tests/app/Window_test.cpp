@@ -50,6 +50,8 @@ struct WindowFixture : ::testing::Test {
     {
         paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
         QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+        // The picture object of the bottom panel shows the program's picture in the screenshots.
+        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.jpg"), paths.splashPicture);
     }
     // A settings file with the simulator's port, the serial link and automatic connection.
     void writeSettings(const QString &port)
