@@ -2,6 +2,7 @@
 
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
+#include "ui/SubFormShell.h"
 
 namespace qn {
 
@@ -17,7 +18,9 @@ AppCore::AppCore(Deps d)
       status(StatusStrip::Deps{deps.timers, language, settings.sts, settings.colours, config,
                                [this] { return link.connected; }, [this] { return running; }}),
       connection(Connection::Deps{link, events, settings.sts, messages, *this, deps.ports,
-                                  deps.bluetooth, deps.timers})
+                                  deps.bluetooth, deps.timers}),
+      scan(BluetoothScan::Deps{deps.timers, deps.bluetooth, settings.sts, language, connection}),
+      presentation(Presentation::Deps{language, settings, deps.paths, messages, events, board, connection})
 {
     ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight);
     if (!deps.demoPort.isEmpty())
@@ -42,6 +45,7 @@ AppCore::~AppCore() { shutdown(); }
 void AppCore::formShow()
 {
     language.RefreshReadyStrings();
+    presentation.reportStartupProblems();
     connection.linkStop();
     events.post(Event::CompleteStartup, 1000);
 }
@@ -118,6 +122,12 @@ void AppCore::dispatch(uint8_t code)
     case Event::CloseProgram:
         messages.showMessage(MsgKind::CloseProgram, QStringLiteral("MSG_Close_Program"), MsgColour::Action);
         break;
+    case Event::StartScan:
+        scan.start();
+        break;
+    case Event::CloseSelection:
+        presentation.forms.closeForm(subform::KindSEL);
+        break;
     case Event::FinalFit:
         if (window.finalFit)
             window.finalFit(events.tag);
@@ -168,8 +178,8 @@ ConnectionHost &AppCore::host()
 }
 
 void AppCore::setConnectButtonEnabled(bool on) { host().setConnectButtonEnabled(on); }
-void AppCore::closeSecondaryForms() { host().closeSecondaryForms(); }
-void AppCore::closeConnectionForm() { host().closeConnectionForm(); }
+void AppCore::closeSecondaryForms() { presentation.forms.CloseOpenForms(); }
+void AppCore::closeConnectionForm() { presentation.forms.closeForm(subform::KindCON); }
 void AppCore::raiseWindow() { host().raiseWindow(); }
 void AppCore::activateAndLowerWindow() { host().activateAndLowerWindow(); }
 void AppCore::startWaitIndicator() { host().startWaitIndicator(); }

@@ -11,11 +11,13 @@
 #include "data/LiveValues.h"
 #include "data/StatusStrip.h"
 #include "data/TemperatureTable.h"
+#include "link/BluetoothScan.h"
 #include "link/Connection.h"
 #include "link/DeviceLink.h"
 #include "link/EventQueue.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
+#include "ui/Presentation.h"
 #include "ui/Settings.h"
 
 #include <functional>
@@ -29,7 +31,9 @@ constexpr uint8_t CompleteStartup = 1;
 constexpr uint8_t RefitWindow = 2;
 constexpr uint8_t CloseMessage = 3;
 constexpr uint8_t CloseProgram = 4;
+constexpr uint8_t StartScan = 9;
 constexpr uint8_t FinalFit = 10;
+constexpr uint8_t CloseSelection = 13;
 constexpr uint8_t RereadConfiguration = 14;
 } // namespace Event
 
@@ -90,6 +94,8 @@ public:
     StatusStrip status;
     Connection connection;
     DashboardModel board; // the dashboard lists
+    BluetoothScan scan;
+    Presentation presentation; // style, fonts, language and the secondary forms
 
     // DecoderHooks
     void statusIndicators(uint8_t statusByte) override;

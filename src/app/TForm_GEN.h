@@ -24,7 +24,7 @@ namespace qn {
 class DashboardWidget;
 class FileDialogWidget;
 class MessageBarWidget;
-class TForm_Shell;
+class SecondaryForms;
 class StatusStripWidget;
 class WaitIndicator;
 class WindowFrameWidget;
@@ -60,12 +60,11 @@ public:
     // the window (the arrangement menu asks about saving the current layout first).
     void resetToDefault();
 
-    // The form registry: the secondary forms, each a shell of its sub-form kind.
-    void registerForm(TForm_Shell *form);
+    // The secondary forms (settings menu and the forms it leads to).
+    SecondaryForms *forms() const { return m_forms.get(); }
 
     // ConnectionHost
     void setConnectButtonEnabled(bool on) override;
-    void closeSecondaryForms() override;
     void raiseWindow() override;
     void activateAndLowerWindow() override;
     void resetFuelMaxima() override;
@@ -93,8 +92,8 @@ private:
     std::unique_ptr<WaitIndicator> m_wait;
     StatusStripWidget *m_status = nullptr;
     std::unique_ptr<WindowFrameWidget> m_frame;
-    std::vector<TForm_Shell *> m_forms;
     std::unique_ptr<DashboardWidget> m_dashboard;
+    std::unique_ptr<SecondaryForms> m_forms;
     WindowSizes m_sizes;
     bool m_fitPending = false;
     bool m_shown = false;
