@@ -79,9 +79,12 @@ bool scopeButtonRepeats(int kind)
 
 void setTextColour(QWidget *w, QPalette::ColorRole role, uint32_t argb)
 {
+    const QColor c = QColor::fromRgba(argb);
     QPalette pal = w->palette();
-    pal.setColor(role, QColor::fromRgba(argb));
+    pal.setColor(role, c);
     w->setPalette(pal);
+    // A style sheet's text colour outranks the palette: the element's own colour is its own sheet.
+    w->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()));
 }
 
 } // namespace

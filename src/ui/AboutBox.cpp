@@ -17,8 +17,11 @@ std::vector<AboutLine> contactLines()
         AboutLine{QString(), LineAlign::Leading},
         AboutLine{QStringLiteral("QN Diag %1 (%2)").arg(QLatin1String(ProgramVersion), QLatin1String(BuildDate)),
                   LineAlign::Centre},
-        AboutLine{QStringLiteral("Licence: GNU General Public License version 3 or later"), LineAlign::Leading},
-        AboutLine{QStringLiteral("Report problems to: qndiag@example.org"), LineAlign::Leading},
+        // Two lines each, so that the box fits the window even in the largest font.
+        AboutLine{QStringLiteral("Licence: GNU General Public License"), LineAlign::Leading},
+        AboutLine{QStringLiteral("version 3 or later"), LineAlign::Leading},
+        AboutLine{QStringLiteral("Report problems to:"), LineAlign::Leading},
+        AboutLine{QStringLiteral("qndiag@example.org"), LineAlign::Leading},
     };
 }
 

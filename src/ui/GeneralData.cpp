@@ -46,8 +46,10 @@ void GeneralData::fill()
         page[o->kind] = o->shownPage();
     }
     m_rows.clear();
-    m_rows.push_back(FormRow{l.text(editing ? QStringLiteral("Logo") : QStringLiteral("Editor")), QString(),
-                             Accessory::More, m_editorAvailable});
+    // Until the editor can be reached from here the rows only count: no arrow, nothing to click.
+    const Accessory accessory = m_editorAvailable ? Accessory::More : Accessory::None;
+    m_rows.push_back(FormRow{l.text(editing ? QStringLiteral("Logo") : QStringLiteral("Editor")), QString(), accessory,
+                             m_editorAvailable});
     const QString off = l.text(QStringLiteral("Turned_Off"));
     for (int k = 1; k <= ParameterCount; ++k) {
         QString detail = off;
@@ -58,7 +60,7 @@ void GeneralData::fill()
             if (!word.isEmpty())
                 detail += QStringLiteral("; ") + l.text(QStringLiteral("Page")) + QStringLiteral(": ") + word;
         }
-        m_rows.push_back(FormRow{longName(k, l), detail, Accessory::More, m_editorAvailable});
+        m_rows.push_back(FormRow{longName(k, l), detail, accessory, true});
     }
 }
 

@@ -31,14 +31,17 @@ QString Presentation::ApplyStyle(bool report)
     const StyleFile file = readStyleFile(m_deps.paths, m_deps.settings.sts.Style);
     QString problem = styleFallbackMessage(file);
     if (view.setStyleSheet) {
-        const QString complaint = view.setStyleSheet(file.sheet);
+        const QString complaint = view.setStyleSheet(file.usable() ? file.sheet : platformLookSheet());
         if (!complaint.isEmpty()) {
             // The toolkit cannot read what passed the plain checks: the platform look instead.
             problem = styleFallbackMessage(file, complaint);
-            view.setStyleSheet(QString());
+            view.setStyleSheet(platformLookSheet());
         }
     }
     forms.RestyleOpenForms();
+    // The header's colour is measured against the new ground; the dashboard's texts keep theirs.
+    if (forms.refontMainWindow)
+        forms.refontMainWindow();
     if (view.styleApplied)
         view.styleApplied(m_deps.settings.sts.Style);
     if (report)

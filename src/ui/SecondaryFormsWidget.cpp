@@ -104,10 +104,7 @@ SecondaryForms::SecondaryForms(Deps deps, QWidget *mainWindow, QLabel *header, D
             m_deps.events.post(subform::FinalFitEvent, subform::FinalFitDelayMs);
         };
     }
-    registry.retextDashboard = [this] {
-        if (m_dashboard)
-            m_dashboard->applyTexts();
-    };
+    registry.retextDashboard = [this] { retextDashboard(); };
     registry.refontMainWindow = [this] { refontMainWindow(); };
 
     m_set->onItemClick = [this](int row) { menuClicked(row); };
@@ -253,8 +250,17 @@ void SecondaryForms::refontMainWindow()
                                     .arg(c.blue())
                                     .arg(c.alpha()));
     }
-    if (m_dashboard)
-        m_dashboard->applyTexts();
+    retextDashboard();
+}
+
+void SecondaryForms::retextDashboard()
+{
+    if (!m_dashboard)
+        return;
+    m_dashboard->applyTexts();
+    // Fitting cleared the drawn elements: one refresh draws them again with the current values.
+    if (m_deps.presentation.view.refreshDashboard)
+        m_deps.presentation.view.refreshDashboard();
 }
 
 } // namespace qn

@@ -88,6 +88,7 @@ public:
     void refontMainWindow();
 
 private:
+    void retextDashboard();
     void menuClicked(int row);
     void fontRowClicked(int row);
     void colourRowClicked(int row);

@@ -154,4 +154,16 @@ QStringList styleNames(const Paths &paths)
 
 QString loadStyleSheet(const Paths &paths, const QString &style) { return readStyleFile(paths, style).sheet; }
 
+QString platformLookSheet()
+{
+    return QStringLiteral(
+        "QFrame[objectName^=\"BoxP_\"] { background-color: #1f2b37; border-radius: 6px; }\n"
+        "QFrame[objectName^=\"BoxP_\"] QLabel, QFrame[objectName^=\"BoxP_\"] QWidget { background: transparent; }\n"
+        "#IND_Box, #IND_Txt { background-color: #1f2b37; }\n"
+        "#Panel_MSG { background-color: #1f2b37; border: 1px solid palette(highlight); border-radius: 6px; }\n"
+        "#Panel_MSG QWidget { background-color: #1f2b37; }\n"
+        "#Panel_MSG QToolButton { background-color: #2c3b4a; border: 1px solid palette(highlight); border-radius: 4px; }\n"
+        "QFrame[objectName^=\"TForm_\"] #Panel_Header { border-bottom: 2px solid palette(highlight); }\n");
+}
+
 } // namespace qn

@@ -51,4 +51,9 @@ QStringList styleNames(const Paths &paths);
 // The style sheet of the style, or an empty text for the platform look.
 QString loadStyleSheet(const Paths &paths, const QString &style);
 
+// The platform look as the program shows it: the toolkit's own widgets, except that the
+// instrument areas (dashboard objects, the status strip, the message bar) keep a dark ground,
+// because their texts and bars take the user's colours, which are chosen for a dark ground.
+QString platformLookSheet();
+
 } // namespace qn

@@ -222,6 +222,21 @@ void TForm_SEL::sizeForm()
         queueFinalFit();
 }
 
+void TForm_SEL::afterFinalFit()
+{
+    const int selected = m_model.list().selected;
+    if (selected < 0)
+        return;
+    ListBox->layout()->activate();
+    if (size_t(selected) < m_radios.size()) {
+        ScrollBox->ensureWidgetVisible(m_radios[size_t(selected)], 0, 0);
+    } else if (m_listWidget && selected < m_listWidget->count()) {
+        const QRect r = m_listWidget->visualItemRect(m_listWidget->item(selected));
+        const QPoint at = m_listWidget->viewport()->mapTo(ListBox, r.center());
+        ScrollBox->ensureVisible(at.x(), at.y(), 0, r.height());
+    }
+}
+
 void TForm_SEL::closeForm()
 {
     TForm_Shell::closeForm();

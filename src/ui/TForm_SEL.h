@@ -37,6 +37,8 @@ public:
 
 protected:
     void applyFont() override;
+    // The chosen entry in view once the form has its size.
+    void afterFinalFit() override;
 
 private:
     void buildList();
