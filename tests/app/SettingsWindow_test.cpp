@@ -69,6 +69,8 @@ struct SettingsWindow : ::testing::Test {
     QTemporaryDir dir;
     Paths paths;
     VirtualClock clock;
+    sim::EcuModel model{9};
+    sim::EcuResponder ecu{model};
     TwoPorts ports;
     test::FakeBluetooth bluetooth{clock};
     std::unique_ptr<AppCore> core;
@@ -87,6 +89,7 @@ struct SettingsWindow : ::testing::Test {
         bluetooth.paired = {{QStringLiteral("QN ECU"), QStringLiteral("00:11:22:33:44:55")}};
         bluetooth.nearby = {{1500, {QStringLiteral("Car radio"), QStringLiteral("AA:BB:CC:00:00:01")}},
                             {2500, {QStringLiteral("QN ECU 2"), QStringLiteral("AA:BB:CC:00:00:02")}}};
+        bluetooth.line = [this] { return std::make_unique<sim::SimLoopback>(clock, ecu); };
         startWindow();
     }
     void TearDown() override
@@ -205,7 +208,32 @@ TEST_F(SettingsWindow, LanguageStyleAndFontChangeEveryOpenFormAndSurviveARestart
     EXPECT_GT(font->height(), heightBefore); // taller rows for the larger font
     EXPECT_EQ(radio(sel, QStringLiteral("Large"))->font().pointSize(), 24);
 
+    // Family: the dashboard's texts take it at once.
+    click(font->item(0));
+    settle();
+    ASSERT_NE(sel->listWidget(), nullptr);
+    const QList<QListWidgetItem *> serif = sel->listWidget()->findItems(QStringLiteral("DejaVu Serif"), Qt::MatchExactly);
+    ASSERT_EQ(serif.size(), 1);
+    const QPoint at = sel->listWidget()->visualItemRect(serif[0]).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, sel->listWidget()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, sel->listWidget()->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(sel->listWidget()->viewport(), &press);
+    QApplication::sendEvent(sel->listWidget()->viewport(), &release);
+    settle();
+    EXPECT_EQ(core->settings.sts.FNT_Family, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(font->item(0)->detail(), QStringLiteral("DejaVu Serif"));
+    QLabel *rpmName = nullptr;
+    for (QLabel *l : window->findChildren<QLabel *>())
+        if (l->objectName().startsWith(QLatin1String("Name_")) && l->text() == QStringLiteral("R.P.M."))
+            rpmName = l;
+    ASSERT_NE(rpmName, nullptr);
+    EXPECT_EQ(rpmName->font().family(), QStringLiteral("DejaVu Serif"));
+    shot(QStringLiteral("font-changed"));
+
     restart();
+    EXPECT_EQ(core->settings.sts.FNT_Family, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(core->settings.sts.Style, QStringLiteral("Light"));
     EXPECT_EQ(core->settings.sts.Language, QStringLiteral("English"));
     EXPECT_EQ(core->settings.sts.FNT_Size, 24);
@@ -251,4 +279,52 @@ TEST_F(SettingsWindow, ScreenshotsOfEveryFormInEveryStyle)
         core->messages.close();
         settle(17000); // the scan ends
     }
+}
+
+TEST_F(SettingsWindow, ConnectionFormScansPairsAndConnects)
+{
+    menuRow(0);
+    TForm_CON *con = forms().connection();
+    ASSERT_TRUE(con->isOpen());
+    ASSERT_EQ(con->itemCount(), 5);
+    click(con->item(4)); // scan
+    settle(1000);
+    ASSERT_NE(con->AniIndicator_CON_Scan, nullptr);
+    EXPECT_TRUE(con->AniIndicator_CON_Scan->isVisible());
+    settle(2000);
+    ASSERT_EQ(con->itemCount(), 7);
+    EXPECT_EQ(con->item(6)->text(), QStringLiteral("QN ECU 2"));
+    EXPECT_EQ(con->x() + con->width(), window->width());
+    EXPECT_GE(con->naturalHeight(), con->item(6)->geometry().bottom());
+
+    click(con->item(6)); // pair the ECU found
+    settle(1000);
+    EXPECT_TRUE(con->item(4)->text().startsWith(QStringLiteral("Pairing ... ")));
+    settle(2100); // the device accepts after 3 s: it is connected at once, the form closes
+    EXPECT_EQ(core->settings.sts.CON_Addr, QStringLiteral("AA:BB:CC:00:00:02"));
+    EXPECT_FALSE(con->isOpen());
+    settle(3000);
+    EXPECT_TRUE(core->link.connected);
+
+    // The menu now says which device; connected, a scan waits for the link to stop.
+    window->Button_Settings->click();
+    settle();
+    EXPECT_EQ(forms().settingsMenu()->item(0)->detail(), QStringLiteral("Bluetooth  QN ECU 2 AA:BB:CC:00:00:02"));
+}
+
+TEST_F(SettingsWindow, WithoutABluetoothAdapterTheRowsSaySoAndNothingHangs)
+{
+    bluetooth.radio = false;
+    menuRow(0);
+    TForm_CON *con = forms().connection();
+    ASSERT_EQ(con->itemCount(), 5);
+    for (int r : {3, 4}) {
+        EXPECT_FALSE(con->item(r)->isEnabled());
+        EXPECT_EQ(con->item(r)->detail(), ConnectionForm::notAvailableText());
+    }
+    click(con->item(4));
+    settle(30000);
+    EXPECT_EQ(bluetooth.discoveries, 0);
+    EXPECT_GE(con->naturalHeight(), con->item(4)->geometry().bottom()); // five rows, none cut off
+    shot(QStringLiteral("connection-no-adapter"));
 }
