@@ -52,7 +52,7 @@ void TForm_CON::showForm()
     m_filling = false;
 }
 
-void TForm_CON::retext()
+void TForm_CON::setTexts()
 {
     setHeader(m_form.header());
     m_form.refresh();

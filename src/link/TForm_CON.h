@@ -20,7 +20,7 @@ public:
     ~TForm_CON() override;
 
     void showForm() override;
-    void retext() override;
+    void setTexts() override;
     ConnectionForm &model() const { return m_form; }
 
     // The scan indicator, shown and running while a scan or pairing runs.

@@ -100,6 +100,9 @@ SecondaryForms::SecondaryForms(Deps deps, QWidget *mainWindow, QLabel *header, D
                                                                m_fnt.get(), m_col.get(), m_gds.get()}) {
         registry.add(f);
         f->requestFinalFit = [this](int kind) {
+            // One event fits every form sized since the last one: a choice can size two forms
+            // at once (the list and the font form), and one tag would leave the first unfitted.
+            m_pendingFits.insert(kind);
             m_deps.events.tag = kind;
             m_deps.events.post(subform::FinalFitEvent, subform::FinalFitDelayMs);
         };
@@ -157,8 +160,11 @@ TForm_Shell *SecondaryForms::form(int kind) const
 
 void SecondaryForms::finalFit(int kind)
 {
-    if (TForm_Shell *f = form(kind); f && f->isOpen())
-        f->finalFit();
+    std::set<int> kinds = std::exchange(m_pendingFits, {});
+    kinds.insert(kind);
+    for (int k : kinds)
+        if (TForm_Shell *f = form(k); f && f->isOpen())
+            f->finalFit();
 }
 
 void SecondaryForms::openSettingsMenu() { m_set->showForm(); }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <set>
 
 class QLabel;
 class QWidget;
@@ -68,7 +69,7 @@ public:
 
     // The settings button.
     void openSettingsMenu();
-    // Event 10: the final fit of the form of that kind.
+    // Event 10: the final fit of the form of that kind and of every other form sized since.
     void finalFit(int kind);
     TForm_Shell *form(int kind) const;
 
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<TForm_FNT> m_fnt;
     std::unique_ptr<TForm_COL> m_col;
     std::unique_ptr<TForm_GDS> m_gds;
+    std::set<int> m_pendingFits; // kinds sized since the last final fit
 };
 
 } // namespace qn

@@ -13,7 +13,7 @@ TForm_ABT::TForm_ABT(QWidget *mainWindow, const STS_Record &settings,
     setObjectName(QStringLiteral("TForm_ABT"));
 }
 
-void TForm_ABT::retext()
+void TForm_ABT::setTexts()
 {
     setHeader(m_header ? m_header() : QString());
     std::vector<AboutLine> lines = m_lines ? m_lines() : std::vector<AboutLine>{};

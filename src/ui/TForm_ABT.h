@@ -16,7 +16,7 @@ public:
     // lines: the lines to show at each showing (the connected state decides how many).
     TForm_ABT(QWidget *mainWindow, const STS_Record &settings, std::function<std::vector<AboutLine>()> lines,
               std::function<QString()> header);
-    void retext() override;
+    void setTexts() override;
     void sizeForm() override;
     void closeForm() override;
     const std::vector<QLabel *> &lineLabels() const { return m_labels; }

@@ -18,7 +18,7 @@ TForm_COL::TForm_COL(QWidget *mainWindow, const STS_Record &settings, ColourForm
     });
 }
 
-void TForm_COL::retext()
+void TForm_COL::setTexts()
 {
     setHeader(m_form.header());
     setRows(m_form.rows());

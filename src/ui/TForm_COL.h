@@ -13,7 +13,7 @@ class TForm_COL final : public TForm_Shell {
     Q_OBJECT
 public:
     TForm_COL(QWidget *mainWindow, const STS_Record &settings, ColourForm &form);
-    void retext() override;
+    void setTexts() override;
 
     QPushButton *Button_SetAll;
     std::function<void()> onSetAll;

@@ -8,7 +8,7 @@ TForm_FNT::TForm_FNT(QWidget *mainWindow, const STS_Record &settings, FontForm &
     setObjectName(QStringLiteral("TForm_FNT"));
 }
 
-void TForm_FNT::retext()
+void TForm_FNT::setTexts()
 {
     setHeader(m_form.header());
     setRows(m_form.rows());

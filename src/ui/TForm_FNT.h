@@ -10,7 +10,7 @@ class TForm_FNT final : public TForm_Shell {
     Q_OBJECT
 public:
     TForm_FNT(QWidget *mainWindow, const STS_Record &settings, FontForm &form);
-    void retext() override;
+    void setTexts() override;
 
 private:
     FontForm &m_form;

@@ -8,7 +8,7 @@ TForm_GDS::TForm_GDS(QWidget *mainWindow, const STS_Record &settings, GeneralDat
     setObjectName(QStringLiteral("TForm_GDS"));
 }
 
-void TForm_GDS::retext()
+void TForm_GDS::setTexts()
 {
     m_data.fill();
     setHeader(m_data.header());

@@ -10,7 +10,7 @@ class TForm_GDS final : public TForm_Shell {
     Q_OBJECT
 public:
     TForm_GDS(QWidget *mainWindow, const STS_Record &settings, GeneralData &general);
-    void retext() override;
+    void setTexts() override;
 
 private:
     GeneralData &m_data;

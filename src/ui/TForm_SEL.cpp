@@ -56,7 +56,7 @@ void TForm_SEL::showSelection(int selector, int subIndex)
     showForm();
 }
 
-void TForm_SEL::retext()
+void TForm_SEL::setTexts()
 {
     // Showing, or texts anew while shown: the list is built from the model's current choice.
     m_busy = true;

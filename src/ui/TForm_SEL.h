@@ -24,7 +24,7 @@ public:
     void showSelection(int selector, int subIndex = 0);
     SelectionModel &model() const { return m_model; }
 
-    void retext() override;
+    void setTexts() override;
     void sizeForm() override;
     void closeForm() override;
 

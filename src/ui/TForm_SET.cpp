@@ -8,7 +8,7 @@ TForm_SET::TForm_SET(QWidget *mainWindow, const STS_Record &settings, SettingsMe
     setObjectName(QStringLiteral("TForm_SET"));
 }
 
-void TForm_SET::retext()
+void TForm_SET::setTexts()
 {
     setHeader(m_menu.header());
     setRows(m_menu.rows());

@@ -10,7 +10,7 @@ class TForm_SET final : public TForm_Shell {
     Q_OBJECT
 public:
     TForm_SET(QWidget *mainWindow, const STS_Record &settings, SettingsMenu &menu);
-    void retext() override;
+    void setTexts() override;
     SettingsMenu &model() const { return m_menu; }
 
 private:

@@ -278,6 +278,13 @@ void TForm_Shell::applyTextColour(bool force)
                       .arg(c));
 }
 
+void TForm_Shell::retext()
+{
+    setTexts();
+    if (m_open)
+        sizeForm();
+}
+
 void TForm_Shell::restyle() { applyTextColour(true); }
 
 void TForm_Shell::refont()
@@ -303,7 +310,7 @@ void TForm_Shell::showForm()
     m_open = true;
     place();
     applyTextColour(false);
-    retext();
+    setTexts();
     sizeForm();
     setVisible(true);
     raise(); // above the dashboard and every other child of the main window

@@ -114,9 +114,11 @@ public:
     // window's other children.
     virtual void showForm();
     void closeForm() override;
-    // The form's text routine, run at every showing and again by the registry after a language
-    // change.
-    void retext() override {}
+    // The form's text routine, run at every showing.
+    virtual void setTexts() {}
+    // The text routine again while the form is open (a new language, a new choice), and the form
+    // sized to its new texts.
+    void retext() override;
     // The font colour again against the style's ground.
     void restyle() override;
     // The settings font on every text, and the form sized again when it is open.

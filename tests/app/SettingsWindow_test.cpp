@@ -30,6 +30,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -231,6 +233,8 @@ TEST_F(SettingsWindow, LanguageStyleAndFontChangeEveryOpenFormAndSurviveARestart
     ASSERT_NE(rpmName, nullptr);
     EXPECT_EQ(rpmName->font().family(), QStringLiteral("DejaVu Serif"));
     shot(QStringLiteral("font-changed"));
+    // Sized twice within the same 50 ms (this list and the font form): both got their final fit.
+    EXPECT_FALSE(sel->ScrollBox->verticalScrollBar()->isVisible());
 
     restart();
     EXPECT_EQ(core->settings.sts.FNT_Family, QStringLiteral("DejaVu Serif"));
@@ -310,6 +314,12 @@ TEST_F(SettingsWindow, ConnectionFormScansPairsAndConnects)
     window->Button_Settings->click();
     settle();
     EXPECT_EQ(forms().settingsMenu()->item(0)->detail(), QStringLiteral("Bluetooth  QN ECU 2 AA:BB:CC:00:00:02"));
+    // Connected, the About box shows the ECU's block too.
+    menuRow(9);
+    ASSERT_TRUE(forms().about()->isOpen());
+    EXPECT_EQ(forms().about()->lineLabels().size(), 14u);
+    EXPECT_EQ(forms().about()->lineLabels()[5]->text(), QStringLiteral("Name : ") + core->config.ECU_Name);
+    shot(QStringLiteral("about-connected"));
 }
 
 TEST_F(SettingsWindow, WithoutABluetoothAdapterTheRowsSaySoAndNothingHangs)
