@@ -1,13 +1,13 @@
 #include "app/MessageBarWidget.h"
 
 #include "app/MessageBar.h"
+#include "ui/FittedTextWidget.h"
 #include "ui/QtTextMeasure.h"
 #include "ui/STS_Record.h"
 
 #include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -30,10 +30,9 @@ MessageBarWidget::MessageBarWidget(MessageBar &bar, const STS_Record &sts, QWidg
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
 
-    m_label = new QLabel(this);
+    m_label = new FittedTextWidget(this);
     m_label->setObjectName(QStringLiteral("Label_MSG"));
-    // Messages carry device and file names: never interpreted as markup.
-    m_label->setTextFormat(Qt::PlainText);
+    // Messages carry device and file names: drawn as plain text, wrapped as measured.
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
 
@@ -81,7 +80,7 @@ void MessageBarWidget::sync()
 void MessageBarWidget::rebuild()
 {
     m_label->setText(m_bar.text());
-    m_label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(m_bar.colour())));
+    m_label->setColour(QColor::fromRgba(m_bar.colour()));
 
     m_countdown->setVisible(m_bar.hasCountdown());
     m_countdown->setRange(0, m_bar.countdownMax());

@@ -5,12 +5,13 @@
 #include <QFrame>
 #include <QList>
 
-class QLabel;
 class QProgressBar;
 class QToolButton;
 class QWidget;
 
 namespace qn {
+
+class FittedTextWidget;
 
 class MessageBar;
 struct STS_Record;
@@ -23,7 +24,7 @@ public:
     MessageBarWidget(MessageBar &bar, const STS_Record &sts, QWidget *client);
     ~MessageBarWidget() override;
 
-    QLabel *label() const { return m_label; }
+    FittedTextWidget *label() const { return m_label; }
     QProgressBar *countdownBar() const { return m_countdown; }
     // The buttons of the message shown; each carries its code in the "code" property.
     QList<QToolButton *> buttons() const { return m_buttons; }
@@ -41,7 +42,7 @@ private:
     MessageBar &m_bar;
     const STS_Record &m_sts;
     QWidget *m_client;
-    QLabel *m_label;
+    FittedTextWidget *m_label;
     QProgressBar *m_countdown;
     QWidget *m_buttonRow = nullptr;
     QList<QToolButton *> m_buttons;

@@ -26,9 +26,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 namespace qn {
+
+int TForm_GEN::bottomPanelHeight(double rcWidth)
+{
+    return std::max(1, int(rcWidth / 1.04));
+}
 
 QString TForm_GEN::headerText(const QString &programName)
 {
@@ -71,7 +77,13 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
 
     core.window.host = this;
     core.window.completeStartup = [this] { completeStartup(); };
-    core.window.refit = [this] { m_frame->applyAfterSizeChange(); };
+    // Event 2, after the size changed (maximise, restore, an edge drag): the after-size-change
+    // steps with the rescale, then every page fitted to the new size and the layout written.
+    core.window.refit = [this] {
+        m_frame->applyAfterSizeChange();
+        if (m_startupComplete)
+            fitAllPagesAndSave();
+    };
     core.window.close = [this] { close(); };
     core.window.finalFit = [this](int kind) { m_forms->finalFit(kind); };
     core.window.scriptError = [this](const QString &text) {
@@ -180,7 +192,8 @@ void TForm_GEN::buildLayout()
     content->addWidget(m_status);
     Panel_Bottom = new QFrame(Panel);
     Panel_Bottom->setObjectName(QStringLiteral("Panel_Bottom"));
-    Panel_Bottom->setFixedHeight(40);
+    // As high as the remote-control panel at its right end is wide, over 1.04.
+    Panel_Bottom->setFixedHeight(bottomPanelHeight(m_core.settings.sts.RC_Width));
     content->addWidget(Panel_Bottom);
     outer->addWidget(Panel, 1);
 }
@@ -248,10 +261,18 @@ void TForm_GEN::refreshDashboard()
     m_dashboard->refresh(std::move(in));
 }
 
+QSizeF TForm_GEN::pageViewportSize() const
+{
+    // All pages have the same size, but only the page shown follows a change of the window's size
+    // at once: a hidden scroll box lays out its viewport when it is shown next.
+    const int shown = qBound(0, TabControl->currentIndex(), int(VertScrollBox.size()) - 1);
+    return QSizeF(VertScrollBox[size_t(shown)]->viewport()->size());
+}
+
 WindowSizes TForm_GEN::currentSizes() const
 {
     WindowSizes s;
-    s.page = QSizeF(VertScrollBox[0]->viewport()->size());
+    s.page = pageViewportSize();
     s.bottom = QSizeF(Panel_Bottom->size());
     return s;
 }
@@ -261,7 +282,7 @@ FitGeometry TForm_GEN::fitGeometry() const
     const STS_Record &sts = m_core.settings.sts;
     FitGeometry g;
     g.pageArea = QSizeF(TabControl->size());
-    g.firstPageBox = QSizeF(VertScrollBox[0]->viewport()->size());
+    g.firstPageBox = pageViewportSize();
     g.bottomPanel = QSizeF(Panel_Bottom->size());
     g.layoutSet = m_core.board.activeSet;
     g.offsetD = sts.GEN_OffsetD;

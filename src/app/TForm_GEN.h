@@ -49,6 +49,8 @@ public:
     std::array<QScrollArea *, 5> VertScrollBox{};
     QProgressBar *ProgressBar_Connect;
 
+    // The bottom panel's height for a remote-control panel of the given width.
+    static int bottomPanelHeight(double rcWidth);
     // The header text: program name, " v ", version, a blank, the build date.
     static QString headerText(const QString &programName);
     bool startupComplete() const { return m_startupComplete; }
@@ -83,6 +85,7 @@ private:
     void buildLayout();
     void completeStartup();
     WindowSizes currentSizes() const;
+    QSizeF pageViewportSize() const;
     FitGeometry fitGeometry() const;
     void firstRunFit();
     void fitAllPagesAndSave();

@@ -1,5 +1,7 @@
 #include "dashboard/DashboardWidget.h"
 
+#include "dashboard/DashButtonWidget.h"
+#include "ui/FittedTextWidget.h"
 #include "dashboard/QtElementPainter.h"
 #include "data/LiveValues.h"
 #include "platform/TTimer.h"
@@ -10,7 +12,6 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -24,7 +25,11 @@ namespace qn {
 
 namespace {
 
-// Sample text that value texts are fitted to: five digits fill any value the ECU reports.
+// The layout files let the boxes of a name and its value touch: each text keeps this much room at
+// its sides, so that the two never run into each other.
+constexpr int TextSidePadding = 2;
+
+// Sample text of a value-like text without a parameter of its own.
 const QString ValueSample = QStringLiteral("00000");
 
 int atLeastOnePixel(double v)
@@ -77,15 +82,6 @@ bool scopeButtonRepeats(int kind)
     return kind == OscButton || kind == OscExpand || kind == OscSqueeze;
 }
 
-void setTextColour(QWidget *w, QPalette::ColorRole role, uint32_t argb)
-{
-    const QColor c = QColor::fromRgba(argb);
-    QPalette pal = w->palette();
-    pal.setColor(role, c);
-    w->setPalette(pal);
-    // A style sheet's text colour outranks the palette: the element's own colour is its own sheet.
-    w->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()));
-}
 
 } // namespace
 
@@ -193,7 +189,7 @@ void DashboardWidget::applyTexts()
     {
         Language::Session session(m_language);
         for (size_t i = 0; i < m_c.texts.size() && i < m_model.texts.size(); ++i) {
-            QLabel *label = m_c.texts[i];
+            FittedTextWidget *label = m_c.texts[i];
             const auto &e = m_model.texts[i];
             if (!label || !e)
                 continue;
@@ -201,13 +197,13 @@ void DashboardWidget::applyTexts()
                 label->setText(longNameWithUnit(e->objectKind, m_language, m_perHundredKm));
             else if (e->kind == ShortName)
                 label->setText(shortNameWithUnit(e->objectKind, m_language, m_perHundredKm));
-            setTextColour(label, QPalette::WindowText, e->colour());
+            label->setColour(QColor::fromRgba(e->colour()));
             m_textShown[i].colour = e->colour();
         }
         for (size_t i = 0; i < m_c.buttons.size() && i < m_model.buttons.size(); ++i)
-            if (QToolButton *b = m_c.buttons[i]; b && m_model.buttons[i]) {
+            if (DashButtonWidget *b = m_c.buttons[i]; b && m_model.buttons[i]) {
                 b->setText(fixedCaption(*m_model.buttons[i]));
-                setTextColour(b, QPalette::ButtonText, m_model.buttons[i]->colour());
+                b->setCaptionColour(QColor::fromRgba(m_model.buttons[i]->colour()));
             }
     }
     for (size_t a = 0; a < m_c.objects.size(); ++a)
@@ -253,13 +249,12 @@ void DashboardWidget::createElement(const ContentEntry &entry, QFrame *panel)
     switch (e->cls) {
     case ControlClass::Text: {
         if (!at(m_c.texts, i) && size_t(i) < m_c.texts.size()) {
-            auto *label = new QLabel(panel);
+            auto *label = new FittedTextWidget(panel);
             label->setObjectName(name);
-            // Names and values can come from the ECU or a file: never interpreted as markup.
-            label->setTextFormat(Qt::PlainText);
+            label->setSidePadding(TextSidePadding);
             label->setWordWrap(kind == LongName);
             label->setFont(font);
-            setTextColour(label, QPalette::WindowText, e->colour());
+            label->setColour(QColor::fromRgba(e->colour()));
             m_textShown[size_t(i)] = {e->colour(), m_sts.FNT_Size};
             if (kind == LongName)
                 label->setText(longNameWithUnit(e->objectKind, m_language, m_perHundredKm));
@@ -273,11 +268,10 @@ void DashboardWidget::createElement(const ContentEntry &entry, QFrame *panel)
     }
     case ControlClass::Button: {
         if (!at(m_c.buttons, i) && size_t(i) < m_c.buttons.size()) {
-            auto *b = new QToolButton(panel);
+            auto *b = new DashButtonWidget(panel);
             b->setObjectName(name);
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
             b->setFont(font);
-            setTextColour(b, QPalette::ButtonText, e->colour());
+            b->setCaptionColour(QColor::fromRgba(e->colour()));
             const bool scope = e->objectKind == ObjectKind::Oscilloscope;
             b->setCheckable(!(scope && scopeButtonWithoutHold(kind)));
             b->setAutoRepeat(scope && scopeButtonRepeats(kind));
@@ -402,13 +396,15 @@ void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
         const double W = e->rect.width(), H = e->rect.height();
         switch (e->cls) {
         case ControlClass::Text:
-            if (QLabel *label = text(entry.index)) {
-                // Names fill their box; value texts are sized for five digits so that they keep
-                // their size while the value changes.
+            if (FittedTextWidget *label = text(entry.index)) {
+                // Names fill their box; value texts are sized for the widest value of their
+                // parameter, so that they keep their size while the value changes.
                 const bool name = entry.kind == LongName || entry.kind == ShortName;
+                const QSizeF box = label->textBox().size();
                 const int start = afterRescale ? m_textShown[entry.index].fontSize : m_sts.FNT_Size;
-                const int size = name ? textFit(label->text(), W, H, start, *m_measure)
-                                      : boxFit(ValueSample, W, H, m_sts.FNT_Size, *m_measure);
+                const int size = name ? textFit(label->text(), box.width(), box.height(), start, *m_measure,
+                                                label->wordWrap())
+                                      : valueFontSize(*e, label->text(), box.width(), box.height());
                 if (size != m_textShown[entry.index].fontSize || !afterRescale) {
                     label->setFont(m_measure->font(size));
                     m_textShown[entry.index].fontSize = size;
@@ -416,22 +412,54 @@ void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
             }
             break;
         case ControlClass::Button:
-            if (QToolButton *b = button(entry.index))
+            if (DashButtonWidget *b = button(entry.index))
                 b->setFont(m_measure->font(boxFit(b->text(), W, H, m_sts.FNT_Size, *m_measure)));
             break;
         case ControlClass::Image:
             if (DashImageWidget *img = image(entry.index)) {
-                if (entry.kind == Picture)
+                if (entry.kind == Picture) {
                     drawPicture(img);
-                else if (!afterRescale)
+                } else if (!afterRescale) {
                     img->clearBitmap();
-                // After a rescale the old picture is shown stretched until the next refresh.
+                } else if (size_t(entry.index) < m_state.images.size() &&
+                           m_state.images[size_t(entry.index)].kind != ImageKind::None) {
+                    // Painted anew at the new size from what the last refresh drew, so that lines
+                    // and frames keep their width instead of being stretched.
+                    ImageDrawState &drawn = m_state.images[size_t(entry.index)];
+                    drawn = scaledImageState(drawn, img->size());
+                    QImage painted = QtElementPainter::paint(drawn);
+                    if (!painted.isNull())
+                        img->setBitmap(std::move(painted));
+                }
             }
             break;
         default:
             break;
         }
     }
+}
+
+int DashboardWidget::valueFontSize(const DashElement &e, const QString &shown, double W, double H) const
+{
+    QStringList samples;
+    if (LiveTable::inRange(e.objectKind)) {
+        const LiveEntry &p = m_live[e.objectKind];
+        samples << formatValue(p.maximum, 1, p.decimals);
+        if (canBeNegative(e.objectKind))
+            samples << formatValue(-p.maximum, 1, p.decimals);
+    } else {
+        samples << ValueSample;
+    }
+    if (!shown.isEmpty())
+        samples << shown;
+    int size = m_sts.FNT_Size;
+    bool first = true;
+    for (const QString &sample : samples) {
+        const int s = boxFit(sample, W, H, m_sts.FNT_Size, *m_measure);
+        size = first ? s : std::min(size, s);
+        first = false;
+    }
+    return size;
 }
 
 void DashboardWidget::drawPicture(DashImageWidget *img)
@@ -547,8 +575,8 @@ void DashboardWidget::rescaleObject(int a)
 }
 
 QFrame *DashboardWidget::objectPanel(int a) const { return at(m_c.objects, a); }
-QLabel *DashboardWidget::text(int i) const { return at(m_c.texts, i); }
-QToolButton *DashboardWidget::button(int i) const { return at(m_c.buttons, i); }
+FittedTextWidget *DashboardWidget::text(int i) const { return at(m_c.texts, i); }
+DashButtonWidget *DashboardWidget::button(int i) const { return at(m_c.buttons, i); }
 QProgressBar *DashboardWidget::bar(int i) const { return at(m_c.bars, i); }
 DashImageWidget *DashboardWidget::image(int i) const { return at(m_c.images, i); }
 QSlider *DashboardWidget::track(int i) const { return at(m_c.tracks, i); }
@@ -582,8 +610,7 @@ bool DashboardWidget::buttonDown(int i) const
 
 void DashboardWidget::setElementText(int i, const QString &t)
 {
-    QLabel *label = text(i);
-    if (label && label->text() != t)
+    if (FittedTextWidget *label = text(i))
         label->setText(t);
 }
 
@@ -630,7 +657,7 @@ void DashboardWidget::applyRefresh(const DashboardDrawState &state)
     const size_t nt = std::min(state.texts.size(), m_c.texts.size());
     for (size_t i = 0; i < nt; ++i) {
         const TextDrawState &s = state.texts[i];
-        QLabel *label = m_c.texts[i];
+        FittedTextWidget *label = m_c.texts[i];
         if (!s.changed || !label)
             continue;
         const bool textChanged = label->text() != s.text;
@@ -640,15 +667,27 @@ void DashboardWidget::applyRefresh(const DashboardDrawState &state)
             label->setWordWrap(s.wordWrap);
         TextShown &shown = m_textShown[i];
         if (shown.colour != s.colour) {
-            setTextColour(label, QPalette::WindowText, s.colour);
+            label->setColour(QColor::fromRgba(s.colour));
             shown.colour = s.colour;
         }
-        if (s.fitFont && textChanged && m_measure) {
-            const int size = boxFit(s.text, label->width(), label->height(), m_sts.FNT_Size, *m_measure) + 4;
-            if (size != shown.fontSize) {
-                label->setFont(m_measure->font(size));
-                shown.fontSize = size;
-            }
+        if (!textChanged || !m_measure)
+            continue;
+        const double W = label->textBox().width(), H = label->textBox().height();
+        int size = shown.fontSize;
+        if (s.fitFont) {
+            // The gas level's own rule: four points above the box fit, as long as that still fits.
+            const int fitted = boxFit(s.text, W, H, m_sts.FNT_Size, *m_measure);
+            size = fitted + 4;
+            while (size > fitted && !fitsTightly(s.text, W, H, size, *m_measure, s.wordWrap))
+                --size;
+        } else if (!fitsBox(s.text, W, H, size, *m_measure)) {
+            // A value wider than the one the font was fitted to (a counter beyond its full scale, a
+            // fuel text): the font shrinks so that nothing is cut; it grows back at the next fit.
+            size = boxFit(s.text, W, H, size, *m_measure);
+        }
+        if (size != shown.fontSize) {
+            label->setFont(m_measure->font(size));
+            shown.fontSize = size;
         }
     }
     const size_t nb = std::min(state.bars.size(), m_c.bars.size());
@@ -657,7 +696,7 @@ void DashboardWidget::applyRefresh(const DashboardDrawState &state)
             setBarValue(int(i), state.bars[i].value, state.bars[i].maximum);
     const size_t nbt = std::min(state.buttons.size(), m_c.buttons.size());
     for (size_t i = 0; i < nbt; ++i) {
-        QToolButton *b = m_c.buttons[i];
+        DashButtonWidget *b = m_c.buttons[i];
         if (state.buttons[i].changed && b && b->text() != state.buttons[i].text)
             b->setText(state.buttons[i].text);
     }

@@ -20,13 +20,13 @@
 #include <vector>
 
 class QFrame;
-class QLabel;
 class QProgressBar;
 class QSlider;
-class QToolButton;
 
 namespace qn {
 
+class DashButtonWidget;
+class FittedTextWidget;
 class Language;
 class LiveTable;
 class QtTextMeasure;
@@ -94,8 +94,8 @@ public:
 
     // Controls by list index; nullptr for an empty slot or an index out of range.
     QFrame *objectPanel(int object) const;
-    QLabel *text(int index) const;
-    QToolButton *button(int index) const;
+    FittedTextWidget *text(int index) const;
+    DashButtonWidget *button(int index) const;
     QProgressBar *bar(int index) const;
     DashImageWidget *image(int index) const;
     QSlider *track(int index) const;
@@ -137,10 +137,10 @@ protected:
 private:
     struct Controls {
         std::vector<QFrame *> objects;
-        std::vector<QLabel *> texts;
+        std::vector<FittedTextWidget *> texts;
         std::vector<QProgressBar *> bars;
         std::vector<DashImageWidget *> images;
-        std::vector<QToolButton *> buttons;
+        std::vector<DashButtonWidget *> buttons;
         std::vector<QSlider *> tracks;
     };
 
@@ -158,6 +158,9 @@ private:
     void createElement(const ContentEntry &entry, QFrame *panel);
     void placeElements(int object);
     void fitObjectFonts(int object, bool afterRescale);
+    // The font size a value-like text gets in its box: the largest at which every text it may show
+    // fits (the widest value of its parameter, the text it shows now).
+    int valueFontSize(const DashElement &e, const QString &shown, double W, double H) const;
     void drawPicture(DashImageWidget *image);
     QString fixedCaption(const DashElement &e) const;
     void forwardPointers(QWidget *w);

@@ -456,6 +456,37 @@ ImageDrawState frameOnlyImage(QSize size, uint32_t accent)
     return s;
 }
 
+ImageDrawState scaledImageState(const ImageDrawState &state, QSize size)
+{
+    ImageDrawState s = state;
+    s.size = size;
+    const auto ratio = [](int now, int before) { return before > 0 ? double(now) / before : 1.0; };
+    const double fx = ratio(size.width(), state.size.width());
+    const double fy = ratio(size.height(), state.size.height());
+    switch (state.kind) {
+    case ImageKind::FixHorizontal:
+    case ImageKind::FixVertical:
+    case ImageKind::Gauge: {
+        const double f = state.vertical ? fy : fx;
+        s.length *= f;
+        s.markerPos *= f;
+        s.bandLow *= f;
+        s.bandHigh *= f;
+        break;
+    }
+    case ImageKind::Split:
+        s.splitEdge *= fx;
+        if (s.petrolTop >= 0)
+            s.petrolTop *= fy;
+        if (s.gasTop >= 0)
+            s.gasTop *= fy;
+        break;
+    default:
+        break; // trend samples are scaled when painted; pictures and frames fill any size
+    }
+    return s;
+}
+
 void resetSplitMaxima(DashboardModel &model)
 {
     for (const auto &obj : model.objects) {

@@ -156,6 +156,10 @@ struct DashboardDrawState {
 // flag first, then sets the states of the elements it refreshed.
 void refreshDashboard(DashboardModel &model, const RefreshInputs &in, DashboardDrawState &out);
 
+// The same picture for a bitmap of another size: every position along an axis scales with that
+// axis, so that an image whose element was resized is painted anew at its size, not stretched.
+ImageDrawState scaledImageState(const ImageDrawState &state, QSize size);
+
 // Running maxima of the split bars in fuel objects back to 0 (on every link connect).
 void resetSplitMaxima(DashboardModel &model);
 

@@ -258,4 +258,9 @@ int64_t integerPart(double x)
     return int64_t(t);
 }
 
+bool canBeNegative(int index)
+{
+    return (index >= LV_TVaporizer && index <= LV_TInside) || index == LV_PDifferential;
+}
+
 } // namespace qn

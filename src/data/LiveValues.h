@@ -50,6 +50,9 @@ private:
 // Text keys (or literals) of the names, by index 1..25; empty outside.
 QString longNameKey(int index);
 QString shortNameKey(int index);
+// Whether the value of index can go below zero (temperatures in the cold, the differential
+// pressure when the manifold is above the vaporizer): its widest text then carries a sign.
+bool canBeNegative(int index);
 // Whether the name of index is a literal that is not translated (TPS 1..3).
 bool nameIsLiteral(int index);
 

@@ -1,5 +1,6 @@
 #include "data/StatusStripWidget.h"
 
+#include "ui/FittedTextWidget.h"
 #include "ui/QtTextMeasure.h"
 #include "ui/STS_Record.h"
 #include "ui/TextFit.h"
@@ -7,19 +8,17 @@
 #include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <utility>
 
 namespace qn {
 
 StatusStripWidget::StatusStripWidget(StatusStrip &strip, const STS_Record &settings,
                                      QWidget *parent)
-    : QFrame(parent), m_strip(strip), m_settings(settings), m_label(new QLabel(this))
+    : QFrame(parent), m_strip(strip), m_settings(settings), m_label(new FittedTextWidget(this))
 {
     setObjectName(QStringLiteral("IND_Box"));
     m_label->setObjectName(QStringLiteral("IND_Txt"));
-    // Device texts (ECU name, car number) are never interpreted as markup.
-    m_label->setTextFormat(Qt::PlainText);
+    // Device texts (ECU name, car number) are drawn as plain text, on one line.
     m_label->setWordWrap(false);
     m_label->setAlignment(Qt::AlignCenter);
     auto *layout = new QHBoxLayout(this);
@@ -43,15 +42,8 @@ void StatusStripWidget::refresh()
 {
     const StatusStrip::View &v = m_strip.view();
     setFixedHeight(v.height);
-    // The entry's colour wins over whatever colour the style sheet gives labels.
-    const QColor c = QColor::fromRgba(v.colour);
-    m_label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
-                               .arg(c.red())
-                               .arg(c.green())
-                               .arg(c.blue())
-                               .arg(c.alpha()));
-    if (m_label->text() != v.text)
-        m_label->setText(v.text);
+    m_label->setColour(QColor::fromRgba(v.colour));
+    m_label->setText(v.text);
     anchor();
     setVisible(v.visible);
     fitFont();

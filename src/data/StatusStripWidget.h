@@ -7,10 +7,10 @@
 #include <QFrame>
 #include <functional>
 
-class QLabel;
 
 namespace qn {
 
+class FittedTextWidget;
 struct STS_Record;
 
 class StatusStripWidget : public QFrame {
@@ -21,7 +21,7 @@ public:
     StatusStripWidget(StatusStrip &strip, const STS_Record &settings, QWidget *parent = nullptr);
     ~StatusStripWidget() override;
 
-    QLabel *label() const { return m_label; }
+    FittedTextWidget *label() const { return m_label; }
     // The font size the text was last fitted to.
     int fittedSize() const { return m_fittedSize; }
 
@@ -38,7 +38,7 @@ private:
 
     StatusStrip &m_strip;
     const STS_Record &m_settings;
-    QLabel *m_label;
+    FittedTextWidget *m_label;
     int m_fittedSize = 0;
     QSize m_fittedFor;
     QString m_fittedText;

@@ -1,5 +1,7 @@
 #include "ui/Settings.h"
 
+#include "ui/WindowFrame.h"
+
 #include "platform/IniFile.h"
 #include "platform/SafeName.h"
 #include "ui/ColourText.h"
@@ -43,7 +45,6 @@ constexpr uint32_t kLime = 0xFF00FF00, kRed = 0xFFFF0000, kYellow = 0xFFFFFF00,
 // the sums and differences the layout code makes of them cannot overflow.
 constexpr int32_t kPages = 5;
 constexpr int32_t kMaxPixels = 16384;
-constexpr int32_t kMinWindowWidth = 320, kMinWindowHeight = 240;
 constexpr int32_t kMaxLogSeconds = 60; // the configuration page offers 1..60
 
 QString key(const char *name, int index) { return QLatin1String(name) + QString::number(index); }

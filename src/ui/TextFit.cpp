@@ -15,29 +15,34 @@ constexpr int TextFitMinimum = 3;
 constexpr int LabelFitMinimum = 6;
 constexpr int BoxFitMinimum = 6;
 
-// The height of a label holding text at size: one line while it is narrower than maxWidth, wrapped
-// at maxWidth once it reaches it.
-double labelMeasure(const QString &text, int size, double maxWidth, const TextMeasure &m)
+// The height of a label holding text at size: one line while it is narrower than maxWidth; once
+// it reaches that width, wrapped at it when the label wraps. A text that would stick out at the
+// sides (a label that does not wrap, or a single word wider than the label) has no height that
+// fits.
+double labelMeasure(const QString &text, int size, double maxWidth, const TextMeasure &m, bool wrap)
 {
-    if (m.width(text, size) >= maxWidth)
-        return m.wrappedHeight(text, size, maxWidth);
-    return m.height(text, size);
+    constexpr double DoesNotFit = std::numeric_limits<double>::infinity();
+    if (m.width(text, size) < maxWidth)
+        return m.height(text, size);
+    if (!wrap || m.wrappedWidth(text, size, maxWidth) > maxWidth)
+        return DoesNotFit;
+    return m.wrappedHeight(text, size, maxWidth);
 }
 
 int fitLabel(const QString &text, double W, double H, int currentSize, const TextMeasure &m,
-             bool stopOnEqualHeight, int minimum)
+             bool stopOnEqualHeight, int minimum, bool wrap)
 {
     int s = currentSize;
-    double d = labelMeasure(text, s, W, m);
+    double d = labelMeasure(text, s, W, m, wrap);
     while (H > d && s < MaxFitSize) {
         ++s;
-        const double next = labelMeasure(text, s, W, m);
+        const double next = labelMeasure(text, s, W, m, wrap);
         if (stopOnEqualHeight && next == d)
             break;
         d = next;
     }
     --s;
-    while (s > minimum && H < labelMeasure(text, s, W, m))
+    while (s > minimum && H < labelMeasure(text, s, W, m, wrap))
         --s;
     return std::max(s, minimum);
 }
@@ -64,13 +69,14 @@ int boxFit(const QString &text, double W, double H, int startSize, const TextMea
     double th = m.height(text, s);
     double tw = m.width(text, s);
     if (th + 4 <= H && tw + 6 <= W) {
-        // Grow until the text no longer fits strictly; that size is the result.
+        // Grow until the text no longer fits strictly; the size before that is the largest that
+        // does (the first size that no longer fits would be drawn cut).
         while (H > th + 2 && W > tw + 6 && s < MaxFitSize) {
             ++s;
             th = m.height(text, s);
             tw = m.width(text, s);
         }
-        return s;
+        return s - 1;
     }
     while ((H < th + 2 || W < tw + 6) && s > BoxFitMinimum) {
         --s;
@@ -80,14 +86,26 @@ int boxFit(const QString &text, double W, double H, int startSize, const TextMea
     return s;
 }
 
-int textFit(const QString &text, double W, double H, int currentSize, const TextMeasure &m)
+bool fitsBox(const QString &text, double W, double H, int size, const TextMeasure &m)
 {
-    return fitLabel(text, W, H, currentSize, m, true, TextFitMinimum);
+    return m.height(text, size) + 2 <= H && m.width(text, size) + 6 <= W;
 }
 
-int labelFit(const QString &text, double W, double H, int currentSize, const TextMeasure &m)
+bool fitsTightly(const QString &text, double W, double H, int size, const TextMeasure &m, bool wrap)
 {
-    return fitLabel(text, W, H, currentSize, m, false, LabelFitMinimum);
+    if (!wrap || m.width(text, size) <= W)
+        return m.width(text, size) <= W && m.height(text, size) <= H;
+    return m.wrappedWidth(text, size, W) <= W && m.wrappedHeight(text, size, W) <= H;
+}
+
+int textFit(const QString &text, double W, double H, int currentSize, const TextMeasure &m, bool wrap)
+{
+    return fitLabel(text, W, H, currentSize, m, true, TextFitMinimum, wrap);
+}
+
+int labelFit(const QString &text, double W, double H, int currentSize, const TextMeasure &m, bool wrap)
+{
+    return fitLabel(text, W, H, currentSize, m, false, LabelFitMinimum, wrap);
 }
 
 int truncPercentOf(double x, uint8_t p) { return truncToInt(x * p / 100.0); }

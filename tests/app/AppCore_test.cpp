@@ -3,7 +3,7 @@
 
 #include "EcuModel.h"
 #include "EcuResponder.h"
-#include "SimLoopback.h"
+#include "InProcessEcu.h"
 #include "app/AppCore.h"
 #include "dashboard/LayoutFile.h"
 
@@ -16,31 +16,8 @@ using namespace qn;
 
 namespace {
 
-// Serial ports for the test: one named port leads to the simulated ECU.
-struct SimPorts : PortAccess {
-    VirtualClock &clock;
-    sim::EcuResponder &ecu;
-    QString name = QStringLiteral("/dev/ttySIM");
-    SimPorts(VirtualClock &c, sim::EcuResponder &e) : clock(c), ecu(e) {}
-    QStringList ports() override { return {name}; }
-    bool present(const QString &p) override { return p == name; }
-    std::unique_ptr<Transport> open(const QString &, MessageSink *) override
-    {
-        return std::make_unique<sim::SimLoopback>(clock, ecu);
-    }
-    QString nameOf(const Transport &) const override { return name; }
-};
-
-struct NoBluetooth : BluetoothAccess {
-    bool available() override { return false; }
-    bool isPaired(const QString &) override { return false; }
-    std::unique_ptr<BluetoothSocket> createSocket(const QString &) override { return nullptr; }
-    std::vector<BluetoothDevice> pairedDevices() override { return {}; }
-    bool startDiscovery(int) override { return false; }
-    void stopDiscovery() override {}
-    std::vector<BluetoothDevice> discoveredDevices() override { return {}; }
-    bool requestPairing(const QString &) override { return false; }
-};
+using test::NoBluetooth;
+using test::SimPorts;
 
 struct AppFixture : ::testing::Test {
     QTemporaryDir dir;

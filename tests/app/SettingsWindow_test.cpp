@@ -12,6 +12,7 @@
 #include "dashboard/DashboardWidget.h"
 #include "link/TForm_CON.h"
 #include "ui/Appearance.h"
+#include "ui/FittedTextWidget.h"
 #include "ui/Folders.h"
 #include "ui/SecondaryFormsWidget.h"
 #include "ui/TForm_ABT.h"
@@ -139,7 +140,7 @@ struct SettingsWindow : ::testing::Test {
     }
     QString dashboardText(const QString &startsWith)
     {
-        for (QLabel *l : window->findChildren<QLabel *>())
+        for (FittedTextWidget *l : window->findChildren<FittedTextWidget *>())
             if (l->objectName().startsWith(QLatin1String("Name_")) && l->text().startsWith(startsWith))
                 return l->text();
         return QString();
@@ -226,8 +227,8 @@ TEST_F(SettingsWindow, LanguageStyleAndFontChangeEveryOpenFormAndSurviveARestart
     settle();
     EXPECT_EQ(core->settings.sts.FNT_Family, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(font->item(0)->detail(), QStringLiteral("DejaVu Serif"));
-    QLabel *rpmName = nullptr;
-    for (QLabel *l : window->findChildren<QLabel *>())
+    FittedTextWidget *rpmName = nullptr;
+    for (FittedTextWidget *l : window->findChildren<FittedTextWidget *>())
         if (l->objectName().startsWith(QLatin1String("Name_")) && l->text() == QStringLiteral("R.P.M."))
             rpmName = l;
     ASSERT_NE(rpmName, nullptr);

@@ -5,6 +5,7 @@
 #include "SimProcess.h"
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
+#include "ui/FittedTextWidget.h"
 #include "dashboard/DashboardWidget.h"
 #include "dashboard/LayoutFile.h"
 #include "link/Unit_Bluetooth.h"

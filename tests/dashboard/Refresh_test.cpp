@@ -347,6 +347,46 @@ TEST_F(RefreshTest, SplitBarRunningMaximum)
     EXPECT_EQ(readAttributeInt(image(sb).attributes, 6), 0);
 }
 
+TEST(RefreshRules, ScaledImageStateFollowsEachAxis)
+{
+    ImageDrawState bar;
+    bar.kind = ImageKind::FixHorizontal;
+    bar.size = QSize(100, 20);
+    bar.length = 50;
+    bar.markerPos = 80;
+    ImageDrawState s = scaledImageState(bar, QSize(300, 10));
+    EXPECT_EQ(s.size, QSize(300, 10));
+    EXPECT_DOUBLE_EQ(s.length, 150);
+    EXPECT_DOUBLE_EQ(s.markerPos, 240);
+
+    ImageDrawState gauge;
+    gauge.kind = ImageKind::Gauge;
+    gauge.vertical = true;
+    gauge.size = QSize(20, 200);
+    gauge.bandLow = 50;
+    gauge.bandHigh = 100;
+    gauge.markerPos = 75;
+    s = scaledImageState(gauge, QSize(40, 100));
+    EXPECT_DOUBLE_EQ(s.bandLow, 25);
+    EXPECT_DOUBLE_EQ(s.bandHigh, 50);
+    EXPECT_DOUBLE_EQ(s.markerPos, 37.5);
+
+    ImageDrawState split;
+    split.kind = ImageKind::Split;
+    split.size = QSize(100, 50);
+    split.splitEdge = 40;
+    split.petrolTop = 10;
+    split.gasTop = -1; // no gas bar stays no bar
+    s = scaledImageState(split, QSize(200, 100));
+    EXPECT_DOUBLE_EQ(s.splitEdge, 80);
+    EXPECT_DOUBLE_EQ(s.petrolTop, 20);
+    EXPECT_DOUBLE_EQ(s.gasTop, -1);
+
+    // A state drawn for a bitmap of nothing keeps its positions.
+    bar.size = QSize(0, 0);
+    EXPECT_DOUBLE_EQ(scaledImageState(bar, QSize(10, 10)).length, 50);
+}
+
 TEST(RefreshRules, SplitBarTopEdges)
 {
     ColourTables colours;

@@ -1,5 +1,7 @@
 #include "dashboard/DashboardWidget.h"
 
+#include "dashboard/DashButtonWidget.h"
+#include "ui/FittedTextWidget.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
 #include "data/LiveValues.h"
@@ -11,7 +13,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
@@ -138,10 +139,10 @@ TEST_F(DashboardWidgetTest, EveryElementGetsTheControlOfItsKindNamedByItsIndex)
             EXPECT_EQ(w->objectName(), controlName(listOf(cls), e.index));
             switch (cls) {
             case ControlClass::Text:
-                EXPECT_NE(qobject_cast<QLabel *>(w), nullptr);
+                EXPECT_NE(dynamic_cast<FittedTextWidget *>(w), nullptr);
                 break;
             case ControlClass::Button:
-                EXPECT_NE(qobject_cast<QToolButton *>(w), nullptr);
+                EXPECT_NE(dynamic_cast<DashButtonWidget *>(w), nullptr);
                 break;
             case ControlClass::ProgressBar:
                 EXPECT_NE(qobject_cast<QProgressBar *>(w), nullptr);
@@ -177,18 +178,17 @@ TEST_F(DashboardWidgetTest, ControlsAreSetUpByElementKind)
         for (const ContentEntry &e : parseContentList(o->content)) {
             SCOPED_TRACE(QStringLiteral("object %1 kind %2").arg(a).arg(e.kind).toStdString());
             QWidget *w = controlOf(e);
-            if (auto *label = qobject_cast<QLabel *>(w)) {
-                EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            if (auto *label = dynamic_cast<FittedTextWidget *>(w)) {
                 EXPECT_EQ(label->wordWrap(), e.kind == ElementKind::LongName);
                 EXPECT_EQ(label->font().family(), sts.FNT_Family);
-                EXPECT_EQ(label->palette().color(QPalette::WindowText).rgba(), model.element(e)->colour());
+                EXPECT_EQ(label->colour().rgba(), model.element(e)->colour());
                 if (e.kind == ElementKind::LongName) {
                     EXPECT_EQ(label->text(), longNameWithUnit(o->kind, language, false));
                 }
             } else if (auto *bar = qobject_cast<QProgressBar *>(w)) {
                 EXPECT_EQ(bar->orientation(), e.kind == ElementKind::BarVertical ? Qt::Vertical : Qt::Horizontal);
                 EXPECT_EQ(bar->maximum(), live[o->kind].maximum);
-            } else if (auto *b = qobject_cast<QToolButton *>(w)) {
+            } else if (auto *b = dynamic_cast<DashButtonWidget *>(w)) {
                 static const std::map<int, std::pair<QString, bool>> captions{
                     {ElementKind::Averaging, {QStringLiteral("Averaging"), true}},
                     {ElementKind::FuelAveraging, {QStringLiteral("Averaging"), true}},
@@ -216,13 +216,17 @@ TEST_F(DashboardWidgetTest, TextFontsAreFittedToTheirBoxes)
 {
     buildDefault();
     const QtTextMeasure m(sts.FNT_Family, sts.FNT_Style);
-    // Object 4: a long name 122 x 40 and a value 122 x 55.
-    auto *name = qobject_cast<QLabel *>(firstOf(4, ElementKind::LongName));
-    auto *value = qobject_cast<QLabel *>(firstOf(4, ElementKind::Current));
+    // Object 4: the vaporizer temperature, a long name 122 x 40 and a value 122 x 55. The value is
+    // sized for the widest text it can show: full scale with its decimal, or that below zero.
+    auto *name = dynamic_cast<FittedTextWidget *>(firstOf(4, ElementKind::LongName));
+    auto *value = dynamic_cast<FittedTextWidget *>(firstOf(4, ElementKind::Current));
     ASSERT_NE(name, nullptr);
     ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->font().pointSize(), boxFit(QStringLiteral("00000"), 122, 55, sts.FNT_Size, m));
-    EXPECT_EQ(name->font().pointSize(), textFit(name->text(), 122, 40, sts.FNT_Size, m));
+    // Both are measured in their text boxes, which keep 2 pixels free at each side.
+    EXPECT_EQ(value->textBox().size(), QSizeF(118, 55));
+    EXPECT_EQ(value->font().pointSize(), std::min(boxFit(QStringLiteral("150.0"), 118, 55, sts.FNT_Size, m),
+                                                  boxFit(QStringLiteral("-150.0"), 118, 55, sts.FNT_Size, m)));
+    EXPECT_EQ(name->font().pointSize(), textFit(name->text(), 118, 40, sts.FNT_Size, m, true));
     EXPECT_NE(value->font().pointSize(), sts.FNT_Size);
 }
 
@@ -260,7 +264,7 @@ TEST_F(DashboardWidgetTest, ClearFreesEveryControlAndEmptiesTheModel)
 {
     buildDefault();
     ASSERT_EQ(panelCount(), 29);
-    QPointer<QLabel> someText = dash.text(0);
+    QPointer<QWidget> someText = dash.text(0);
     ASSERT_TRUE(someText);
     dash.clear();
     EXPECT_EQ(panelCount(), 0);
@@ -278,7 +282,7 @@ TEST_F(DashboardWidgetTest, RebuildReplacesTheControls)
     buildDefault();
     dash.build();
     EXPECT_EQ(panelCount(), 29);
-    EXPECT_EQ(raw[0]->findChildren<QLabel *>(QStringLiteral("Name_0")).size(), 1);
+    EXPECT_EQ(raw[0]->findChildren<QWidget *>(QStringLiteral("Name_0")).size(), 1);
 }
 
 TEST_F(DashboardWidgetTest, DeleteObjectFreesOnlyThatObject)
@@ -330,6 +334,32 @@ TEST_F(DashboardWidgetTest, RescaleFollowsTheWindowProportionally)
     dash.rescale(remembered, WindowSizes{QSizeF(400, 300), QSizeF(600, 50)});
     EXPECT_EQ(dash.objectPanel(5)->geometry(), QRect(138, 4, 150, 136));
     EXPECT_EQ(firstOf(5, ElementKind::Current)->geometry(), QRect(4, 40, 142, 55));
+}
+
+TEST_F(DashboardWidgetTest, RescaledImagesArePaintedAnewAtTheirSize)
+{
+    buildDefault();
+    const ReadyStrings &ready = language.ready();
+    ColourTables colours;
+    RefreshInputs in;
+    in.live = &live;
+    in.sts = &sts;
+    in.colours = &colours;
+    in.texts = &ready;
+    in.connected = true;
+    live.setValue(LV_RPM, 4000); // half of full scale
+    dash.refresh(in);
+    // Object 10: engine speed with a horizontal fixing bar, 162 x 27 in the layout.
+    auto *bar = dynamic_cast<DashImageWidget *>(firstOf(10, ElementKind::FixHorizontal));
+    ASSERT_NE(bar, nullptr);
+    dash.setObjectRect(10, QRect(4, 4, 340, 96));
+    ASSERT_EQ(bar->width(), 324);
+    // A bitmap of the new size, its fill reaching half of the new width: drawn, not stretched.
+    EXPECT_EQ(bar->bitmap().size(), bar->size());
+    const QImage &img = bar->bitmap();
+    const int y = img.height() / 2;
+    EXPECT_NE(qAlpha(img.pixel(img.width() / 2 - 6, y)), 0);
+    EXPECT_EQ(qAlpha(img.pixel(img.width() / 2 + 6, y)), 0);
 }
 
 TEST_F(DashboardWidgetTest, SetObjectRectScalesItsElementsFromTheDesign)
@@ -403,7 +433,7 @@ TEST_F(DashboardWidgetTest, RefreshShowsValuesBarsAndImages)
     dash.refresh(in);
 
     // Object 0: gas level, value text and vertical bar.
-    auto *value = qobject_cast<QLabel *>(firstOf(0, ElementKind::Current));
+    auto *value = dynamic_cast<FittedTextWidget *>(firstOf(0, ElementKind::Current));
     auto *bar = qobject_cast<QProgressBar *>(firstOf(0, ElementKind::BarVertical));
     ASSERT_NE(value, nullptr);
     ASSERT_NE(bar, nullptr);
@@ -433,8 +463,7 @@ TEST_F(DashboardWidgetTest, ApplyRefreshTouchesOnlyChangedStates)
     const QString before = dash.text(2)->text();
     dash.applyRefresh(s);
     EXPECT_EQ(dash.text(1)->text(), QStringLiteral("<b>12</b>"));
-    EXPECT_EQ(dash.text(1)->textFormat(), Qt::PlainText);
-    EXPECT_EQ(dash.text(1)->palette().color(QPalette::WindowText).rgba(), 0xFF00FF00u);
+    EXPECT_EQ(dash.text(1)->colour().rgba(), 0xFF00FF00u);
     EXPECT_EQ(dash.text(2)->text(), before);
     EXPECT_EQ(dash.bar(0)->maximum(), 50);
     EXPECT_EQ(dash.bar(0)->value(), 50);
@@ -480,7 +509,7 @@ TEST_F(DashboardWidgetTest, EventsNameTheElementThatRaisedThem)
                      [&](DashList l, int i, QPointF) { pressed.emplace_back(l, i); });
     QObject::connect(&dash, &DashboardWidget::buttonClicked, [&](int i, bool d) { clicked.emplace_back(i, d); });
 
-    QLabel *label = dash.text(4);
+    QWidget *label = dash.text(4);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(label, &press);

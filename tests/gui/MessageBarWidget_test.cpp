@@ -5,6 +5,8 @@
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include "ui/FittedTextWidget.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -95,10 +97,8 @@ TEST_F(MessageBarWidgetTest, StaysInsideASmallWindowAndFollowsItsSize)
 TEST_F(MessageBarWidgetTest, TextIsShownLiterallyInTheMessageColour)
 {
     bar.show(false, 5, QStringLiteral("<b>x</b> & <i>car</i>"), 0xFF112233);
-    EXPECT_EQ(widget.label()->textFormat(), Qt::PlainText);
     EXPECT_EQ(widget.label()->text(), QStringLiteral("<b>x</b> & <i>car</i>"));
-    widget.label()->ensurePolished();
-    EXPECT_EQ(widget.label()->palette().color(QPalette::WindowText), QColor(0x11, 0x22, 0x33));
+    EXPECT_EQ(widget.label()->colour(), QColor(0x11, 0x22, 0x33));
 }
 
 struct ButtonsCase {

@@ -1,4 +1,5 @@
 #include "data/StatusStripWidget.h"
+#include "ui/FittedTextWidget.h"
 
 #include "config/Config_Record.h"
 #include "platform/TTimer.h"
@@ -48,8 +49,7 @@ TEST_F(StatusStripWidgetTest, ShowsTheStripAlongTheBottomWhileSomethingIsUp)
     ASSERT_FALSE(w.isHidden());
     EXPECT_EQ(w.geometry(), QRect(0, 400 - 40, 600, 40));
     EXPECT_EQ(w.label()->text(), language.text(QStringLiteral("IND_Preheating")));
-    w.label()->ensurePolished();
-    EXPECT_EQ(w.label()->palette().color(QPalette::WindowText).rgba(), 0xFF2040C0u);
+    EXPECT_EQ(w.label()->colour().rgba(), 0xFF2040C0u);
     const QtTextMeasure m(sts.FNT_Family, sts.FNT_Style);
     EXPECT_EQ(w.fittedSize(), boxFit(w.label()->text(), 600, 40, 12, m));
     EXPECT_EQ(w.label()->font().pointSize(), w.fittedSize());
@@ -68,7 +68,6 @@ TEST_F(StatusStripWidgetTest, DeviceTextsArePlainAndTheCarNumberDoublesTheHeight
     config.ECU_Name = QStringLiteral("<b>QN</b>");
     config.CAR_Numder = QStringLiteral("<i>7</i>");
     strip.showIdentity();
-    EXPECT_EQ(w.label()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(w.label()->text().startsWith(QStringLiteral("<b>QN</b> [")));
     EXPECT_EQ(w.height(), 80);
     EXPECT_EQ(w.y(), 400 - 80);

@@ -1,10 +1,11 @@
 #pragma once
 // A program core (AppCore) for tests, in virtual time, with the simulated ECU behind a serial port
-// and a fake Bluetooth layer whose sockets lead to the same ECU.
+// (/dev/ttySIM) and a fake Bluetooth layer whose sockets lead to the same ECU.
 
 #include "EcuModel.h"
 #include "EcuResponder.h"
 #include "FakeBluetooth.h"
+#include "InProcessEcu.h"
 #include "SimLoopback.h"
 #include "app/AppCore.h"
 #include "ui/Folders.h"
@@ -17,26 +18,13 @@
 
 namespace qn::test {
 
-struct SimSerialPorts : PortAccess {
-    SimSerialPorts(TimerHost &c, sim::EcuResponder &e) : clock(c), ecu(e) {}
-    QStringList ports() override { return {name}; }
-    bool present(const QString &p) override { return p == name; }
-    std::unique_ptr<Transport> open(const QString &, MessageSink *) override
-    {
-        return std::make_unique<sim::SimLoopback>(clock, ecu);
-    }
-    QString nameOf(const Transport &) const override { return name; }
-    TimerHost &clock;
-    sim::EcuResponder &ecu;
-    QString name = QStringLiteral("/dev/ttySIM");
-};
 
 struct AppHarness {
     QTemporaryDir dir;
     VirtualClock clock;
     sim::EcuModel model{5};
     sim::EcuResponder ecu{model};
-    SimSerialPorts ports{clock, ecu};
+    SimPorts ports{clock, ecu};
     FakeBluetooth bluetooth{clock};
     Paths paths;
     std::unique_ptr<AppCore> core;

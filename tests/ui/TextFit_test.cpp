@@ -1,5 +1,6 @@
 #include "ui/TextFit.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,10 +54,11 @@ TEST_P(BoxFit, FitsTheBox)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoxFit,
     ::testing::Values(
-        // Grows from 12 while the height and width fit strictly; at 18 the height no longer does.
-        BoxCase{"00000", 60, 20, 12, 18},
+        // Grows from 12 while the height and width fit strictly; at 18 the height no longer does,
+        // so 17 is the largest size that is drawn whole.
+        BoxCase{"00000", 60, 20, 12, 17},
         // Wide box, width-bound: 2.5 s + 6 < 40 holds up to s = 13.
-        BoxCase{"00000", 40, 100, 12, 14},
+        BoxCase{"00000", 40, 100, 12, 13},
         // Starting too large shrinks until both fit again.
         BoxCase{"00000", 60, 20, 30, 18},
         // A text that never fits shrinks to 6 and no further.
@@ -66,15 +68,43 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty text keeps the settings size.
         BoxCase{"", 10, 10, 20, 20}));
 
-TEST(BoxFitProperty, GrownSizeIsTheFirstThatNoLongerFitsStrictly)
+TEST(BoxFitProperty, GrownSizeIsTheLargestThatStillFitsStrictly)
 {
     const QString text = QStringLiteral("00000");
     const int s = boxFit(text, 60, 20, 12, fixedWidth);
     const auto fitsStrictly = [&](int size) {
         return 20 > fixedWidth.height(text, size) + 2 && 60 > fixedWidth.width(text, size) + 6;
     };
-    EXPECT_TRUE(fitsStrictly(s - 1));
-    EXPECT_FALSE(fitsStrictly(s));
+    EXPECT_TRUE(fitsStrictly(s));
+    EXPECT_FALSE(fitsStrictly(s + 1));
+    EXPECT_TRUE(fitsBox(text, 60, 20, s, fixedWidth));
+}
+
+// A font that wraps at spaces only, as a label does: a word wider than the line sticks out.
+class WordWrapMeasure : public FixedWidthMeasure {
+public:
+    double wrappedWidth(const QString &text, int size, double w) const override
+    {
+        double widest = 0;
+        for (const QString &word : text.split(QLatin1Char(' ')))
+            widest = std::max(widest, width(word, size));
+        return std::max(widest, std::min(width(text, size), w));
+    }
+};
+
+TEST(LabelFits, NothingSticksOutAtTheSides)
+{
+    const WordWrapMeasure words;
+    // "consumption" is 11 characters: 5.5 s wide. In a 66-pixel label it fits up to s = 11 (60.5),
+    // and wrapping the long name must not keep a larger size because its height still fits.
+    const QString name = QStringLiteral("Gas consumption, L(m3)/h");
+    const int s = textFit(name, 66, 200, 12, words, true);
+    EXPECT_LE(words.wrappedWidth(name, s, 66), 66);
+    EXPECT_EQ(s, 11);
+    // A text that may not wrap fits on one line or shrinks until it does.
+    EXPECT_EQ(textFit(QStringLiteral("R.P.M."), 42, 100, 12, words, false), 13); // 3 s < 42
+    EXPECT_TRUE(fitsTightly(QStringLiteral("R.P.M."), 42, 100, 13, words, false));
+    EXPECT_FALSE(fitsTightly(QStringLiteral("R.P.M."), 42, 100, 15, words, false));
 }
 
 // The largest size whose label height stays below H, found by trying every size.

@@ -607,8 +607,13 @@ int main(int argc, char **argv)
         }
     }
 
-    // Let the tool read what was sent before the line goes away.
-    for (int waited = 0; waited < 500; waited += 5) {
+    // Let the tool read what was sent before the line goes away (closing the line would throw it
+    // away). Bytes written to the master reach the line's queue asynchronously; a poll on the line
+    // first completes that hand-over, so that an empty queue really means that the tool has read
+    // everything. The bound only matters for a tool that stopped reading.
+    for (int waited = 0; waited < 3000; waited += 5) {
+        pollfd line{slave, POLLIN, 0};
+        poll(&line, 1, 0);
         int queued = 0;
         if (ioctl(slave, FIONREAD, &queued) != 0 || queued == 0)
             break;
