@@ -65,8 +65,8 @@ public:
 
     // Loads the style named in the settings and gives it to every window. A style file that is
     // missing, empty or not a style sheet gives the platform look and one message saying why
-    // (shown when reportStyle is set; at start-up the message waits for the window). Returns the
-    // message, empty when the style was applied as asked.
+    // (shown at once when report is set; at start-up it waits for reportStartupProblems). Returns
+    // the message, empty when the style was applied as asked.
     QString ApplyStyle(bool report = true);
     // The program font on the main window, the dashboard and every form. A family that is not
     // installed, or a size that is not offered, is replaced first, value by value.
