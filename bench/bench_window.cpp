@@ -65,7 +65,9 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir dir;
-    const qn::Paths paths = qn::computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+    qn::Paths paths = qn::computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+    paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
+    paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
     QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
     QFile ini(paths.settingsFile);
     ini.open(QIODevice::WriteOnly);

@@ -31,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qn::Language lang(sts, folder, QStringLiteral("en"));
     {
         qn::Language::Session session(lang);
-        if (sts.Language != QStringLiteral("Fuzz"))
-            std::abort(); // the file exists, so the language must stay
+        // The language stays, or a file without any text of the program falls back to English
+        // and says so.
+        if (sts.Language != QStringLiteral("Fuzz") &&
+            (sts.Language != QStringLiteral("English") || lang.takeFallbackMessage().isEmpty()))
+            std::abort();
         for (const char *key : {"Settings", "settings", "DIM_L_m3_100km", "CFG_PHL_Show_Dim",
                                 "MSG_Connect_Failed", "Setings", ""}) {
             const QString k = QString::fromLatin1(key);

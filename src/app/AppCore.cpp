@@ -4,6 +4,7 @@
 
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
+#include "ui/SubFormShell.h"
 
 namespace qn {
 
@@ -34,7 +35,9 @@ AppCore::AppCore(Deps d)
                                 [this](bool translate, int kind, const QString &text, MsgColour colour) {
                                     messages.show(translate, kind, text, messageColour(colour, settings.colours));
                                 },
-                                [this](int code, int delay) { events.post(uint8_t(code), delay); }})
+                                [this](int code, int delay) { events.post(uint8_t(code), delay); }}),
+      scan(BluetoothScan::Deps{deps.timers, deps.bluetooth, settings.sts, language, connection}),
+      presentation(Presentation::Deps{language, settings, deps.paths, messages, events, board, connection})
 {
     ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight);
     if (!deps.demoPort.isEmpty())
@@ -69,6 +72,7 @@ AppCore::~AppCore() { shutdown(); }
 void AppCore::formShow()
 {
     language.RefreshReadyStrings();
+    presentation.reportStartupProblems();
     connection.linkStop();
     events.post(Event::CompleteStartup, 1000);
 }
@@ -157,6 +161,12 @@ void AppCore::dispatch(uint8_t code)
     case Event::CloseProgram:
         messages.showMessage(MsgKind::CloseProgram, QStringLiteral("MSG_Close_Program"), MsgColour::Action);
         break;
+    case Event::StartScan:
+        scan.start();
+        break;
+    case Event::CloseSelection:
+        presentation.forms.closeForm(subform::KindSEL);
+        break;
     case Event::FinalFit:
         if (window.finalFit)
             window.finalFit(events.tag);
@@ -228,8 +238,8 @@ ConnectionHost &AppCore::host()
 }
 
 void AppCore::setConnectButtonEnabled(bool on) { host().setConnectButtonEnabled(on); }
-void AppCore::closeSecondaryForms() { host().closeSecondaryForms(); }
-void AppCore::closeConnectionForm() { host().closeConnectionForm(); }
+void AppCore::closeSecondaryForms() { presentation.forms.CloseOpenForms(); }
+void AppCore::closeConnectionForm() { presentation.forms.closeForm(subform::KindCON); }
 void AppCore::raiseWindow() { host().raiseWindow(); }
 void AppCore::activateAndLowerWindow() { host().activateAndLowerWindow(); }
 void AppCore::startWaitIndicator() { host().startWaitIndicator(); }

@@ -16,6 +16,7 @@
 #include "data/RemoteControl.h"
 #include "data/StatusStrip.h"
 #include "data/TemperatureTable.h"
+#include "link/BluetoothScan.h"
 #include "link/Connection.h"
 #include "link/DeviceLink.h"
 #include "link/EventQueue.h"
@@ -23,6 +24,7 @@
 #include "scope/Oscilloscopes.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
+#include "ui/Presentation.h"
 #include "ui/Settings.h"
 
 #include <functional>
@@ -36,7 +38,9 @@ constexpr uint8_t CompleteStartup = 1;
 constexpr uint8_t RefitWindow = 2;
 constexpr uint8_t CloseMessage = 3;
 constexpr uint8_t CloseProgram = 4;
+constexpr uint8_t StartScan = 9;
 constexpr uint8_t FinalFit = 10;
+constexpr uint8_t CloseSelection = 13;
 constexpr uint8_t RereadConfiguration = 14;
 constexpr uint8_t RemoveSplitter = 15;
 constexpr uint8_t CloseDialog = 16;
@@ -111,6 +115,8 @@ public:
     ConfigDisplays configDisplays;
     FileDialog dialog;
     Oscilloscopes scope;
+    BluetoothScan scan;
+    Presentation presentation; // style, fonts, language and the secondary forms
 
     // DecoderHooks
     void statusIndicators(uint8_t statusByte) override;

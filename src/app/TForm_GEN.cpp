@@ -15,7 +15,7 @@
 #include "scope/ScopeWidget.h"
 #include "scope/TForm_OSC.h"
 #include "ui/ColourText.h"
-#include "ui/TForm_Shell.h"
+#include "ui/SecondaryFormsWidget.h"
 #include "ui/WindowFrameWidget.h"
 
 #include <QApplication>
@@ -81,7 +81,6 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     m_fileDialog = std::make_unique<FileDialogWidget>(core.dialog, core.settings.sts, Panel);
     m_oscModel = std::make_unique<OscForm>(core.scope, core.settings.sts, core.settings.colours, core.language);
     m_oscForm = std::make_unique<TForm_OSC>(*m_oscModel, this, core.settings.sts);
-    registerForm(m_oscForm.get());
     core.scope.openTraceSelection = [this] { m_oscForm->showPage(OscForm::Traces); };
     core.scope.settingsFormChanged = [this] {
         if (m_oscForm->isOpen())
@@ -97,9 +96,7 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     m_frame->postEvent2 = [this] { m_core.events.post(Event::RefitWindow, 100); };
     // The dashboard rescale joins this when the dashboard exists.
     m_frame->afterSizeChange = [this] {
-        for (TForm_Shell *form : m_forms)
-            if (form->isOpen())
-                form->followMainWindow();
+        m_core.presentation.forms.FollowMainWindow();
         if (m_startupComplete)
             m_dashboard->rescale(m_sizes, currentSizes());
     };
@@ -115,17 +112,25 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
             fitAllPagesAndSave();
     };
     core.window.close = [this] { close(); };
-    core.window.finalFit = [this](int kind) {
-        for (TForm_Shell *form : m_forms)
-            if (form->kind() == kind && form->isOpen())
-                form->finalFit();
-    };
+    core.window.finalFit = [this](int kind) { m_forms->finalFit(kind); };
     core.window.scriptError = [this](const QString &text) {
         // Reported from inside a timer handler: shown from the event loop, not in a nested one.
         QTimer::singleShot(0, this, [this, text] { QMessageBox::critical(this, windowTitle(), text); });
     };
     core.link.onTraffic = [this](int value) { ProgressBar_Connect->setValue(value); };
 
+    // The secondary forms, and the style they and the window are drawn in.
+    m_forms = std::make_unique<SecondaryForms>(
+        SecondaryForms::Deps{core.language, core.settings, core.deps.paths, core.presentation, core.link, core.config,
+                             core.board, core.deps.bluetooth, core.deps.ports, core.scan, core.events,
+                             headerText(core.deps.paths.programName)},
+        this, Label_Header, m_dashboard.get());
+    core.presentation.view.refreshDashboard = [this] { refreshDashboard(); };
+    m_forms->adopt(m_oscForm.get());
+    m_forms->setOscilloscopeForm([this] { m_oscForm->showPage(OscForm::Menu); });
+    core.presentation.ApplyStyle(false); // reported once the window shows
+
+    connect(Button_Settings, &QToolButton::clicked, this, [this] { m_forms->openSettingsMenu(); });
     connect(Button_Close, &QToolButton::clicked, this, [this] { m_core.closeRequested(); });
     connect(Button_Connect, &QToolButton::clicked, this, [this] { m_core.connection.start(true); });
     connect(TabControl, &QTabWidget::currentChanged, this,
@@ -143,10 +148,13 @@ TForm_GEN::~TForm_GEN()
     m_core.scope.refreshDashboard = nullptr;
     m_core.scope.openTraceSelection = nullptr;
     m_core.scope.settingsFormChanged = nullptr;
+    if (m_forms)
+        m_forms->release(m_oscForm.get());
     m_oscForm.reset();
     m_oscModel.reset();
     m_fileDialog.reset();
     m_scopes.reset();
+    m_forms.reset();
     m_dashboard.reset();
 }
 
@@ -249,6 +257,7 @@ void TForm_GEN::showEvent(QShowEvent *event)
 void TForm_GEN::completeStartup()
 {
     m_core.remote.build(m_core.settings.sts.RC_Width);
+    m_core.presentation.ApplyFonts();
     Button_Settings->setEnabled(true);
     activateWindow();
     TabControl->setCurrentIndex(qBound(0, m_core.settings.sts.Page_Index, TabControl->count() - 1));
@@ -278,22 +287,6 @@ void TForm_GEN::closeEvent(QCloseEvent *event)
                      qPrintable(saved.error));
     }
     event->accept();
-}
-
-void TForm_GEN::registerForm(TForm_Shell *form)
-{
-    m_forms.push_back(form);
-    form->requestFinalFit = [this](int kind) {
-        m_core.events.tag = kind;
-        m_core.events.post(Event::FinalFit, 50);
-    };
-}
-
-void TForm_GEN::closeSecondaryForms()
-{
-    for (TForm_Shell *form : m_forms)
-        if (form->isOpen())
-            form->closeForm();
 }
 
 void TForm_GEN::refreshDashboard()

@@ -28,7 +28,7 @@ class OscForm;
 class ScopeWidget;
 class TForm_OSC;
 class MessageBarWidget;
-class TForm_Shell;
+class SecondaryForms;
 class StatusStripWidget;
 class WaitIndicator;
 class WindowFrameWidget;
@@ -72,13 +72,11 @@ public:
     // Ask the ECU for gas (key 2) or petrol (key 3).
     void onClick_GAS_Btn();
     void onClick_PET_Btn();
-
-    // The form registry: the secondary forms, each a shell of its sub-form kind.
-    void registerForm(TForm_Shell *form);
+    // The secondary forms (settings menu and the forms it leads to).
+    SecondaryForms *forms() const { return m_forms.get(); }
 
     // ConnectionHost
     void setConnectButtonEnabled(bool on) override;
-    void closeSecondaryForms() override;
     void raiseWindow() override;
     void activateAndLowerWindow() override;
     void resetFuelMaxima() override;
@@ -109,13 +107,13 @@ private:
     std::unique_ptr<WaitIndicator> m_wait;
     StatusStripWidget *m_status = nullptr;
     std::unique_ptr<WindowFrameWidget> m_frame;
-    std::vector<TForm_Shell *> m_forms;
     std::unique_ptr<DashboardWidget> m_dashboard;
     RemoteControlWidget *m_remote = nullptr; // a child of Panel_Bottom
     std::unique_ptr<ScopeWidget> m_scopes;
     std::unique_ptr<FileDialogWidget> m_fileDialog;
     std::unique_ptr<OscForm> m_oscModel;
     std::unique_ptr<TForm_OSC> m_oscForm;
+    std::unique_ptr<SecondaryForms> m_forms;
     WindowSizes m_sizes;
     bool m_fitPending = false;
     bool m_shown = false;

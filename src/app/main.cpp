@@ -9,7 +9,6 @@
 #include "link/Unit_SerialAccess.h"
 #include "ui/Folders.h"
 #include "platform/TerminationSignals.h"
-#include "ui/StyleSheet.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -115,7 +114,6 @@ int main(int argc, char **argv)
                                        workArea.width(), workArea.height(), demo.port()});
 
     const qn::STS_Record &sts = core.settings.sts;
-    app.setStyleSheet(qn::loadStyleSheet(paths, sts.Style));
     auto splash = std::make_unique<qn::TForm_LOGO>(
         paths.splashPicture, QRect(sts.GEN_Pos_X, sts.GEN_Pos_Y, sts.GEN_Width, sts.GEN_Height));
     splash->show();

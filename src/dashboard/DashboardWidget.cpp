@@ -183,6 +183,35 @@ void DashboardWidget::build()
     emit built();
 }
 
+void DashboardWidget::applyTexts()
+{
+    using namespace ElementKind;
+    m_measure = std::make_unique<QtTextMeasure>(m_sts.FNT_Family, m_sts.FNT_Style);
+    {
+        Language::Session session(m_language);
+        for (size_t i = 0; i < m_c.texts.size() && i < m_model.texts.size(); ++i) {
+            FittedTextWidget *label = m_c.texts[i];
+            const auto &e = m_model.texts[i];
+            if (!label || !e)
+                continue;
+            if (e->kind == LongName)
+                label->setText(longNameWithUnit(e->objectKind, m_language, m_perHundredKm));
+            else if (e->kind == ShortName)
+                label->setText(shortNameWithUnit(e->objectKind, m_language, m_perHundredKm));
+            label->setColour(QColor::fromRgba(e->colour()));
+            m_textShown[i].colour = e->colour();
+        }
+        for (size_t i = 0; i < m_c.buttons.size() && i < m_model.buttons.size(); ++i)
+            if (DashButtonWidget *b = m_c.buttons[i]; b && m_model.buttons[i]) {
+                b->setText(fixedCaption(*m_model.buttons[i]));
+                b->setCaptionColour(QColor::fromRgba(m_model.buttons[i]->colour()));
+            }
+    }
+    for (size_t a = 0; a < m_c.objects.size(); ++a)
+        if (m_c.objects[a])
+            fitObjectFonts(int(a), false);
+}
+
 void DashboardWidget::buildObject(int a)
 {
     DashObject *o = m_model.object(a);

@@ -75,6 +75,10 @@ public:
     // captions and fits the fonts. The caller runs one refresh afterwards. An object whose page
     // container is missing is left without controls.
     void build();
+    // After a change of language, font or text colours: the fixed texts in the current language,
+    // the texts' colours from their elements, and every font in the settings' family and style
+    // fitted again.
+    void applyTexts();
     // Frees every control and empties the model.
     void clear();
     // Frees the controls of one object and its slots in the model (the lists keep their length).

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace qn {
 
@@ -74,7 +75,16 @@ public:
     virtual bool isConnecting() const = 0;
 };
 
-// The platform's classic Bluetooth services the connect sequence needs.
+// A Bluetooth device as the lists show it: its name and its address ("00:11:22:33:44:55").
+struct BluetoothDevice {
+    QString name;
+    QString address;
+    bool operator==(const BluetoothDevice &) const = default;
+};
+
+// The platform's classic Bluetooth services: the connect sequence, the device picker, the scan and
+// the pairing. Callbacks are delivered on the main thread, never from inside the call that started
+// the operation.
 class BluetoothAccess {
 public:
     virtual ~BluetoothAccess() = default;
@@ -84,6 +94,23 @@ public:
     // A socket for the serial-port service of a paired device, not secure; nothing when it cannot
     // be created.
     virtual std::unique_ptr<BluetoothSocket> createSocket(const QString &address) = 0;
+
+    // The devices paired with this computer, in the platform's order (empty without a radio).
+    virtual std::vector<BluetoothDevice> pairedDevices() = 0;
+    // Starts looking for devices for at most timeoutMs; onDiscoveryFinished follows when the
+    // platform ends it (time-out, error or stop). False when no discovery could be started.
+    virtual bool startDiscovery(int timeoutMs) = 0;
+    // Ends a running discovery; onDiscoveryFinished follows as for any other end.
+    virtual void stopDiscovery() = 0;
+    // The devices the running or last discovery found, in the order found.
+    virtual std::vector<BluetoothDevice> discoveredDevices() = 0;
+    // Asks the platform to pair the device (the user may be asked to confirm). False when the
+    // request could not be made; otherwise onPairingFinished follows with the outcome, unless the
+    // platform never answers.
+    virtual bool requestPairing(const QString &address) = 0;
+
+    std::function<void()> onDiscoveryFinished;
+    std::function<void(const QString &address, bool paired)> onPairingFinished;
 };
 
 class Connection {

@@ -1,7 +1,7 @@
 #pragma once
 // The Bluetooth transport: an RFCOMM client socket to the serial-port service of the ECU's
-// Bluetooth module, and the local adapter's availability and pairing state, on QtBluetooth.
-// Scanning and pairing are not part of this unit yet.
+// Bluetooth module, and the local adapter's availability, paired devices, device discovery and
+// pairing, on QtBluetooth and BlueZ.
 
 #include "link/Connection.h"
 
@@ -9,8 +9,10 @@
 #include <memory>
 #include <vector>
 
+class QBluetoothDeviceDiscoveryAgent;
 class QBluetoothLocalDevice;
 class QBluetoothSocket;
+class QTimer;
 
 namespace qn {
 
@@ -56,9 +58,22 @@ public:
     bool isPaired(const QString &address) override;
     std::unique_ptr<BluetoothSocket> createSocket(const QString &address) override;
 
+    // BlueZ keeps the paired devices; QtBluetooth has no call that lists them, so they are read
+    // from BlueZ's object tree on the system bus.
+    std::vector<BluetoothDevice> pairedDevices() override;
+    bool startDiscovery(int timeoutMs) override;
+    void stopDiscovery() override;
+    std::vector<BluetoothDevice> discoveredDevices() override;
+    bool requestPairing(const QString &address) override;
+
 private:
     QBluetoothLocalDevice &local();
+    void discoveryEnded();
     std::unique_ptr<QBluetoothLocalDevice> m_local;
+    std::unique_ptr<QBluetoothDeviceDiscoveryAgent> m_agent;
+    std::unique_ptr<QTimer> m_discoveryLimit;
+    QString m_pairing; // address of the pairing asked for, until its outcome
+    bool m_discovering = false;
 };
 
 } // namespace qn

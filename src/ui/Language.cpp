@@ -389,7 +389,8 @@ QString Language::languageFilePath() const
 
 void Language::build(std::vector<QString> &texts) const
 {
-    if (!m_sts.Run_App)
+    const bool detected = !m_sts.Run_App;
+    if (detected)
         m_sts.Language = DetectSystemLanguage();
     m_sts.Run_App = true;
 
@@ -397,10 +398,32 @@ void Language::build(std::vector<QString> &texts) const
     bool open = false;
     if (m_sts.Language != English) {
         const QString path = languageFilePath();
-        if (!path.isEmpty() && QFileInfo(path).isFile()) {
-            file = IniFile::load(path);
-            open = true;
+        QString why;
+        if (path.isEmpty()) {
+            why = QStringLiteral("the name cannot be a file name");
+        } else if (!QFileInfo(path).isFile()) {
+            why = QStringLiteral("%1 does not exist").arg(path);
         } else {
+            file = IniFile::load(path);
+            // An empty file, or one without a single text of this program, is no language file:
+            // it would show the keys' English texts under another language's name.
+            bool anyKey = false;
+            for (const QString &key : file.keys(Section))
+                if (builtInIndex(key) >= 0) {
+                    anyKey = true;
+                    break;
+                }
+            if (anyKey)
+                open = true;
+            else
+                why = QStringLiteral("%1 is not a language file").arg(path);
+        }
+        if (!open) {
+            // A language the system suggested on a first run falls back without a word; one the
+            // user chose is reported.
+            if (!detected && !m_sts.Language.isEmpty())
+                m_fallback = QStringLiteral("Language \"%1\" cannot be used: %2. English is shown.")
+                                 .arg(m_sts.Language, why);
             m_sts.Language = English;
         }
     }
@@ -420,6 +443,11 @@ void Language::build(std::vector<QString> &texts) const
         seen[size_t(i)] = true;
         texts[size_t(i)] = file.readString(Section, key, texts[size_t(i)]);
     }
+}
+
+QString Language::takeFallbackMessage()
+{
+    return std::exchange(m_fallback, QString());
 }
 
 void Language::LoadLanguageTables()

@@ -93,6 +93,11 @@ public:
     // The language file the current settings name (empty for English or an unusable name).
     QString languageFilePath() const;
 
+    // Why the language the user chose could not be used (its file is missing, empty or no
+    // language file) and English is shown instead; empty when nothing fell back since the last
+    // call. A language suggested by the system on a first run falls back silently.
+    QString takeFallbackMessage();
+
 private:
     void build(std::vector<QString> &texts) const;
     static QString lookup(const std::vector<QString> &texts, const QString &key);
@@ -103,6 +108,7 @@ private:
     std::vector<QString> m_texts; // in built-in order, while built
     bool m_built = false;
     ReadyStrings m_ready;
+    mutable QString m_fallback;
 };
 
 } // namespace qn

@@ -2,19 +2,168 @@
 
 #include "platform/IniFile.h"
 #include "platform/SafeName.h"
+#include "ui/SelectionLists.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace qn {
 
-QString loadStyleSheet(const Paths &paths, const QString &style)
+namespace {
+
+const QString Suffix = QStringLiteral(".style");
+
+bool isBinary(const QString &text)
 {
-    if (!isSafeFileName(style) || style == QLatin1String("Classic"))
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == 0xFFFD || (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+StyleProblem checkStyleSheetText(const QString &text)
+{
+    if (isBinary(text))
+        return StyleProblem::NotText;
+    // One pass over the text: comments, quoted strings and brace blocks must close, and every
+    // block must follow a selector.
+    int depth = 0;
+    bool content = false;   // something outside comments
+    bool selector = false;  // non-blank text since the last block boundary at depth 0
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                return StyleProblem::Malformed;
+            i = end + 1;
+            continue;
+        }
+        if (c.isSpace())
+            continue;
+        content = true;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            qsizetype j = i + 1;
+            while (j < n && text[j] != c && text[j] != QLatin1Char('\n'))
+                j += text[j] == QLatin1Char('\\') ? 2 : 1;
+            if (j >= n || text[j] != c)
+                return StyleProblem::Malformed;
+            i = j;
+            selector = selector || depth == 0;
+            continue;
+        }
+        if (c == QLatin1Char('{')) {
+            if (depth == 0 && !selector)
+                return StyleProblem::Malformed;
+            ++depth;
+        } else if (c == QLatin1Char('}')) {
+            if (--depth < 0)
+                return StyleProblem::Malformed;
+            if (depth == 0)
+                selector = false;
+        } else if (depth == 0) {
+            selector = true;
+        }
+    }
+    if (!content)
+        return StyleProblem::Empty;
+    if (depth != 0 || selector)
+        return StyleProblem::Malformed; // an open block, or a selector without its block
+    return StyleProblem::None;
+}
+
+StyleFile readStyleFile(const Paths &paths, const QString &style)
+{
+    StyleFile f;
+    f.name = style;
+    if (style == QLatin1String(kClassicStyle)) {
+        f.problem = StyleProblem::Classic;
+        return f;
+    }
+    if (!isSafeFileName(style)) {
+        f.problem = StyleProblem::BadName;
+        return f;
+    }
+    f.path = paths.join(paths.stylesFolder, style + Suffix);
+    const QFileInfo info(f.path);
+    if (!info.isFile()) {
+        f.problem = StyleProblem::Missing;
+        return f;
+    }
+    if (info.size() > kMaxStyleBytes) {
+        f.problem = StyleProblem::TooLarge;
+        return f;
+    }
+    QFile file(f.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        f.problem = StyleProblem::Unreadable;
+        return f;
+    }
+    const QString text = decodeText(file.read(kMaxStyleBytes + 1));
+    f.problem = checkStyleSheetText(text);
+    if (f.usable())
+        f.sheet = text;
+    return f;
+}
+
+QString styleFallbackMessage(const StyleFile &file, const QString &parserError)
+{
+    QString why;
+    switch (file.problem) {
+    case StyleProblem::None:
+        if (parserError.isEmpty())
+            return QString();
+        why = QStringLiteral("it is not a style sheet (%1)").arg(parserError);
+        break;
+    case StyleProblem::Classic:
         return QString();
-    QFile f(paths.join(paths.stylesFolder, style + QStringLiteral(".style")));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return decodeText(f.read(1 << 20));
+    case StyleProblem::BadName:
+        why = QStringLiteral("the name cannot be a file name");
+        break;
+    case StyleProblem::Missing:
+        why = QStringLiteral("%1 does not exist").arg(file.path);
+        break;
+    case StyleProblem::Unreadable:
+        why = QStringLiteral("%1 cannot be read").arg(file.path);
+        break;
+    case StyleProblem::Empty:
+        why = QStringLiteral("%1 is empty").arg(file.path);
+        break;
+    case StyleProblem::NotText:
+        why = QStringLiteral("%1 is not a text file").arg(file.path);
+        break;
+    case StyleProblem::Malformed:
+        why = QStringLiteral("%1 is not a valid style sheet").arg(file.path);
+        break;
+    case StyleProblem::TooLarge:
+        why = QStringLiteral("%1 is too large for a style sheet").arg(file.path);
+        break;
+    }
+    return QStringLiteral("Style \"%1\" cannot be used: %2. The platform look is shown.").arg(file.name, why);
+}
+
+QStringList styleNames(const Paths &paths)
+{
+    return fileNameList(QLatin1String(kClassicStyle), paths.stylesFolder, Suffix);
+}
+
+QString loadStyleSheet(const Paths &paths, const QString &style) { return readStyleFile(paths, style).sheet; }
+
+QString platformLookSheet()
+{
+    return QStringLiteral(
+        "QFrame[objectName^=\"BoxP_\"] { background-color: #1f2b37; border-radius: 6px; }\n"
+        "QFrame[objectName^=\"BoxP_\"] QLabel, QFrame[objectName^=\"BoxP_\"] QWidget { background: transparent; }\n"
+        "#IND_Box, #IND_Txt { background-color: #1f2b37; }\n"
+        "#Panel_MSG { background-color: #1f2b37; border: 1px solid palette(highlight); border-radius: 6px; }\n"
+        "#Panel_MSG QWidget { background-color: #1f2b37; }\n"
+        "#Panel_MSG QToolButton { background-color: #2c3b4a; border: 1px solid palette(highlight); border-radius: 4px; }\n"
+        "QFrame[objectName^=\"TForm_\"] #Panel_Header { border-bottom: 2px solid palette(highlight); }\n");
 }
 
 } // namespace qn

@@ -38,7 +38,8 @@ int capHeight(double listHeight)
 
 double headerWidth(int kind, double headerTextWidth)
 {
-    return std::max(static_cast<double>(minimumWidth(kind)), headerTextWidth + HeaderExtra);
+    // The header's text shares its line with the close button: the form is wide enough for both.
+    return std::max(static_cast<double>(minimumWidth(kind)), headerTextWidth + HeaderExtra + CloseButtonWidth);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "ui/TForm_Shell.h"
 
+#include "ui/Appearance.h"
 #include "ui/STS_Record.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,20 +46,23 @@ ShellRow::ShellRow(int tag, QWidget *parent)
     small.setPointSize(DetailPointSize);
     m_detail->setFont(small);
     m_detail->setVisible(false);
-    m_more->setText(QStringLiteral("\u203A"));
     m_more->setAlignment(Qt::AlignCenter);
+    m_more->setMinimumWidth(16);
+    setAccessory(Accessory::None);
 
     auto *lines = new QVBoxLayout;
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(0);
     lines->addWidget(m_text, 1);
     lines->addWidget(m_detail);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(4);
-    row->addLayout(lines, 1);
-    row->addWidget(m_more);
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(4, 0, 4, 0);
+    m_layout->setSpacing(4);
+    m_layout->addLayout(lines, 1);
+    m_layout->addWidget(m_more);
 }
+
+void ShellRow::addSideWidget(QWidget *w) { m_layout->insertWidget(m_layout->count() - 1, w); }
 
 void ShellRow::setText(const QString &text) { m_text->setText(text); }
 QString ShellRow::text() const { return m_text->text(); }
@@ -69,8 +74,24 @@ void ShellRow::setDetail(const QString &detail)
 }
 
 QString ShellRow::detail() const { return m_detail->text(); }
-void ShellRow::setMore(bool on) { m_more->setVisible(on); }
-bool ShellRow::more() const { return !m_more->isHidden(); }
+void ShellRow::setMore(bool on) { setAccessory(on ? Accessory::More : Accessory::None); }
+bool ShellRow::more() const { return m_accessory == Accessory::More; }
+
+void ShellRow::setAccessory(Accessory a)
+{
+    m_accessory = a;
+    m_more->setText(a == Accessory::Check ? QStringLiteral("\u2713") : QStringLiteral("\u203A"));
+    m_more->setVisible(a != Accessory::None);
+}
+
+void ShellRow::setRow(const FormRow &row)
+{
+    setText(row.text);
+    setDetail(row.detail);
+    setAccessory(row.accessory);
+    setEnabled(row.enabled);
+    setCursor(row.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
 
 void ShellRow::mousePressEvent(QMouseEvent *event)
 {
@@ -156,13 +177,35 @@ TForm_Shell::~TForm_Shell()
 
 void TForm_Shell::setHeader(const QString &text) { Label_Header->setText(text); }
 
+void TForm_Shell::clearList()
+{
+    m_rows.clear();
+    // Everything but the closing stretch.
+    while (m_listLayout->count() > 1) {
+        QLayoutItem *item = m_listLayout->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+}
+
+void TForm_Shell::appendToList(QWidget *w)
+{
+    w->setParent(ListBox);
+    m_listLayout->insertWidget(m_listLayout->count() - 1, w);
+    w->show();
+}
+
+void TForm_Shell::setRows(const std::vector<FormRow> &rows)
+{
+    if (rows.size() != m_rows.size() || m_listLayout->count() != int(m_rows.size()) + 1)
+        listItems(int(rows.size()) - 1);
+    for (size_t i = 0; i < rows.size(); ++i)
+        m_rows[i]->setRow(rows[i]);
+}
+
 void TForm_Shell::listItems(int n)
 {
-    for (ShellRow *r : m_rows) {
-        m_listLayout->removeWidget(r);
-        delete r;
-    }
-    m_rows.clear();
+    clearList();
     for (int tag = 0; tag <= n; ++tag) {
         auto *r = new ShellRow(tag, ListBox);
         r->setMore(true);
@@ -197,6 +240,8 @@ QtTextMeasure TForm_Shell::measure() const
 
 int TForm_Shell::fontSize() const { return m_settings.FNT_Size; }
 
+void TForm_Shell::applyFontTo(QWidget *w) const { w->setFont(measure().font(fontSize())); }
+
 void TForm_Shell::applyFont()
 {
     const QFont f = measure().font(fontSize());
@@ -204,6 +249,53 @@ void TForm_Shell::applyFont()
     for (ShellRow *r : m_rows)
         r->textLabel()->setFont(f);
 }
+
+void TForm_Shell::applyTextColour(bool force)
+{
+    // Working the colour out re-polishes the form: only when the style or the font colour changed.
+    const QString appSheet = qApp->styleSheet();
+    if (!force && m_colourFor == m_settings.FNT_Color && m_colourSheet == appSheet && m_textColour.isValid())
+        return;
+    m_colourFor = m_settings.FNT_Color;
+    m_colourSheet = appSheet;
+    // The style's own ground and text colour, without the form's override.
+    setStyleSheet(QString());
+    ensurePolished();
+    ListBox->ensurePolished();
+    Label_Header->ensurePolished();
+    const QColor ground = ListBox->palette().color(QPalette::Window);
+    const QColor styleText = Label_Header->palette().color(QPalette::WindowText);
+    m_textColour = QColor::fromRgba(readableTextColour(m_settings.FNT_Color, ground.rgba(), styleText.rgba()));
+    // A sheet of the form's own outranks the style's for its texts; disabled texts keep the
+    // style's dimmed colour, the detail lines their own.
+    const QString c = QStringLiteral("rgba(%1, %2, %3, %4)")
+                          .arg(m_textColour.red())
+                          .arg(m_textColour.green())
+                          .arg(m_textColour.blue())
+                          .arg(m_textColour.alpha());
+    setStyleSheet(QStringLiteral("QLabel#Label_Header, QLabel#Text:enabled, QLabel#More:enabled, "
+                                 "QLabel#Line, QRadioButton:enabled, QListWidget { color: %1; }")
+                      .arg(c));
+}
+
+void TForm_Shell::retext()
+{
+    setTexts();
+    if (m_open)
+        sizeForm();
+}
+
+void TForm_Shell::restyle() { applyTextColour(true); }
+
+void TForm_Shell::refont()
+{
+    applyFont();
+    applyTextColour(false);
+    if (m_open)
+        sizeForm();
+}
+
+void TForm_Shell::sizeForm() { sizeAsList(); }
 
 subform::Rect TForm_Shell::mainRect() const
 {
@@ -217,8 +309,9 @@ void TForm_Shell::showForm()
 {
     m_open = true;
     place();
-    retext();
-    sizeAsList();
+    applyTextColour(false);
+    setTexts();
+    sizeForm();
     setVisible(true);
     raise(); // above the dashboard and every other child of the main window
 }

@@ -49,6 +49,9 @@ struct WindowFixture : ::testing::Test {
     void SetUp() override
     {
         paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+        // The window loads its style from the shipped styles, as an installed program does.
+        paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
+        paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
         QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
         // The picture object of the bottom panel shows the program's picture in the screenshots.
         QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.jpg"), paths.splashPicture);

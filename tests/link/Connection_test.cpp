@@ -228,6 +228,18 @@ struct Bluetooth : BluetoothAccess {
         return s;
     }
 
+    std::vector<BluetoothDevice> pairedDevices() override
+    {
+        std::vector<BluetoothDevice> out;
+        for (const QString &a : paired)
+            out.push_back({QStringLiteral("ECU ") + a.right(2), a});
+        return out;
+    }
+    bool startDiscovery(int) override { return false; }
+    void stopDiscovery() override {}
+    std::vector<BluetoothDevice> discoveredDevices() override { return {}; }
+    bool requestPairing(const QString &) override { return false; }
+
     VirtualClock &clock;
     bool radio = true;
     QStringList paired{DevA, DevB};

@@ -28,6 +28,11 @@ struct NoBluetooth : BluetoothAccess {
     bool available() override { return false; }
     bool isPaired(const QString &) override { return false; }
     std::unique_ptr<BluetoothSocket> createSocket(const QString &) override { return nullptr; }
+    std::vector<BluetoothDevice> pairedDevices() override { return {}; }
+    bool startDiscovery(int) override { return false; }
+    void stopDiscovery() override {}
+    std::vector<BluetoothDevice> discoveredDevices() override { return {}; }
+    bool requestPairing(const QString &) override { return false; }
 };
 
 } // namespace qn::test

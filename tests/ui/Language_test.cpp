@@ -168,6 +168,50 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishAndTheSettingFollows)
     EXPECT_EQ(sts.Language, "English");
 }
 
+TEST_F(LanguageTest, UnusableFileOfAChosenLanguageFallsBackWithOneMessage)
+{
+    writeFile("Empty.lng", "");
+    writeFile("Binary.lng", QByteArray("\x00\x01\xff\xfe\x00garbage", 12));
+    writeLng("Foreign", QStringLiteral("Setings=Typo\nNot_A_Key=x\n"));
+    const struct {
+        const char *language;
+        const char *says;
+    } cases[] = {{"Empty", "is not a language file"},
+                 {"Binary", "is not a language file"},
+                 {"Foreign", "is not a language file"},
+                 {"Gone", "does not exist"},
+                 {"../Evil", "cannot be a file name"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        sts.Language = QString::fromLatin1(c.language);
+        Language lang(sts, folder, "en");
+        lang.RefreshReadyStrings();
+        EXPECT_EQ(sts.Language, "English");
+        EXPECT_EQ(lang.text("Settings"), "Settings");
+        const QString message = lang.takeFallbackMessage();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.language))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
+        EXPECT_TRUE(lang.takeFallbackMessage().isEmpty()); // said once
+    }
+
+    // A usable file keeps its language and says nothing.
+    writeLng("Deutsch", QStringLiteral("Settings=Einstellungen\n"));
+    sts.Language = "Deutsch";
+    Language lang(sts, folder, "en");
+    lang.RefreshReadyStrings();
+    EXPECT_EQ(sts.Language, "Deutsch");
+    EXPECT_TRUE(lang.takeFallbackMessage().isEmpty());
+}
+
+TEST_F(LanguageTest, SystemLanguageWithoutAFileFallsBackSilentlyOnAFirstRun)
+{
+    sts.Run_App = false;
+    Language lang(sts, folder, "fr");
+    lang.RefreshReadyStrings();
+    EXPECT_EQ(sts.Language, "English");
+    EXPECT_TRUE(lang.takeFallbackMessage().isEmpty());
+}
+
 TEST_F(LanguageTest, EnglishReadsNoFile)
 {
     // Even a file named English.lng is not the English texts.

@@ -53,7 +53,7 @@ TEST(SizeAsList, WidthFromMinimumHeaderOrWidestItem)
     };
     const Case cases[] = {
         {KindSET, 100, {120, 200}, 300 + 12},   // the minimum width wins
-        {KindSET, 350, {120, 200}, 352 + 12},   // the header text plus 2
+        {KindSET, 350, {120, 200}, 352 + 40 + 12}, // the header text plus 2, beside the close button
         {KindSET, 100, {120, 333.7}, 383 + 12}, // the widest item plus 50, truncated
         {KindABT, 10, {}, 180 + 12},
         {0, 10, {20}, 70 + 12}, // no kind: no minimum
@@ -99,7 +99,7 @@ TEST(SizeOtherLists, ColourAndRadioLists)
     const ListSize colours = sizeColourList(240, 140);
     EXPECT_DOUBLE_EQ(colours.listHeight, 19 * 140);
     EXPECT_EQ(colours.clientHeight, MaxClientHeight);
-    EXPECT_EQ(colours.clientWidth, 242 + 12);
+    EXPECT_EQ(colours.clientWidth, 242 + 40 + 12);
     EXPECT_EQ(sizeColourList(10, 5).clientHeight, 95 + 52);
     EXPECT_EQ(sizeColourList(10, 5).clientWidth, 180 + 12);
 
