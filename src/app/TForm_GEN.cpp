@@ -128,6 +128,17 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     core.presentation.view.refreshDashboard = [this] { refreshDashboard(); };
     m_forms->adopt(m_oscForm.get());
     m_forms->setOscilloscopeForm([this] { m_oscForm->showPage(OscForm::Menu); });
+    // The oscilloscope form's colour pages choose through the selection form's colour lists; the
+    // choice is stored there and drawn here.
+    m_oscModel->pickColour = [this](int selector, int item) { m_forms->pickColour(selector, item); };
+    core.presentation.view.traceColourChanged = [this](int item) {
+        if (item >= 0 && size_t(item) < m_core.settings.colours.trace.size())
+            m_oscModel->colourPicked(OscForm::TraceColours, item, m_core.settings.colours.trace[size_t(item)]);
+    };
+    core.presentation.view.scaleColourChanged = [this](int item) {
+        if (item >= 0 && size_t(item) < m_core.settings.colours.scale.size())
+            m_oscModel->colourPicked(OscForm::ScaleColours, item, m_core.settings.colours.scale[size_t(item)]);
+    };
     core.presentation.ApplyStyle(false); // reported once the window shows
 
     connect(Button_Settings, &QToolButton::clicked, this, [this] { m_forms->openSettingsMenu(); });
@@ -148,6 +159,8 @@ TForm_GEN::~TForm_GEN()
     m_core.scope.refreshDashboard = nullptr;
     m_core.scope.openTraceSelection = nullptr;
     m_core.scope.settingsFormChanged = nullptr;
+    m_core.presentation.view.traceColourChanged = nullptr;
+    m_core.presentation.view.scaleColourChanged = nullptr;
     if (m_forms)
         m_forms->release(m_oscForm.get());
     m_oscForm.reset();

@@ -166,6 +166,8 @@ void SecondaryForms::finalFit(int kind)
 
 void SecondaryForms::openSettingsMenu() { m_set->showForm(); }
 
+void SecondaryForms::pickColour(int selector, int subIndex) { openSelection(selector, subIndex); }
+
 void SecondaryForms::adopt(TForm_Shell *f)
 {
     if (!f)

@@ -76,6 +76,9 @@ public:
     void release(TForm_Shell *form);
     // What the menu's oscilloscope row opens; the row is available once it is set.
     void setOscilloscopeForm(std::function<void()> open);
+    // The selection form's colour list of a selector (trace and scale colours of the oscilloscope
+    // form) for one entry.
+    void pickColour(int selector, int subIndex);
     // Event 10: the final fit of the form of that kind and of every other form sized since.
     void finalFit(int kind);
     TForm_Shell *form(int kind) const;

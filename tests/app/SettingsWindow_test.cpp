@@ -11,6 +11,8 @@
 #include "app/TForm_GEN.h"
 #include "dashboard/DashboardWidget.h"
 #include "link/TForm_CON.h"
+#include "scope/OscForm.h"
+#include "scope/TForm_OSC.h"
 #include "ui/Appearance.h"
 #include "ui/FittedTextWidget.h"
 #include "ui/Folders.h"
@@ -341,4 +343,30 @@ TEST_F(SettingsWindow, WithoutABluetoothAdapterTheRowsSaySoAndNothingHangs)
     EXPECT_EQ(bluetooth.discoveries, 0);
     EXPECT_GE(con->naturalHeight(), con->item(4)->geometry().bottom()); // five rows, none cut off
     shot(QStringLiteral("connection-no-adapter"));
+}
+
+TEST_F(SettingsWindow, OscilloscopeColoursAreChosenInTheSelectionFormsColourList)
+{
+    // The settings menu's oscilloscope row opens the oscilloscope form at its first page.
+    menuRow(8);
+    TForm_OSC *osc = window->oscilloscopeForm();
+    ASSERT_TRUE(osc->isOpen());
+    // Its trace colour page (the menu's row 1), then the colour of trace 3.
+    click(osc->item(1));
+    settle();
+    ASSERT_TRUE(osc->item(3)->isEnabled());
+    click(osc->item(3));
+    settle();
+    TForm_SEL *sel = forms().selection();
+    ASSERT_TRUE(sel->isOpen());
+    ASSERT_NE(sel->listWidget(), nullptr);
+    QListWidgetItem *pick = nullptr;
+    for (int i = 0; i < sel->listWidget()->count() && !pick; ++i)
+        if (sel->listWidget()->item(i)->text() == QStringLiteral("Orange"))
+            pick = sel->listWidget()->item(i);
+    ASSERT_NE(pick, nullptr);
+    emit sel->listWidget()->itemClicked(pick);
+    settle();
+    EXPECT_EQ(core->settings.colours.trace[3], 0xFFFFA500u);
+    EXPECT_EQ(osc->item(3)->detail(), QStringLiteral("Orange"));
 }
