@@ -4,6 +4,7 @@
 #include "app/MessageBarWidget.h"
 #include "app/Version.h"
 #include "app/WaitIndicatorWidget.h"
+#include "config/ConfigFormsWidget.h"
 #include "config/FuelCalc.h"
 #include "dashboard/DashboardWidget.h"
 #include "dashboard/DefaultLayout.h"
@@ -128,6 +129,7 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     core.presentation.view.refreshDashboard = [this] { refreshDashboard(); };
     m_forms->adopt(m_oscForm.get());
     m_forms->setOscilloscopeForm([this] { m_oscForm->showPage(OscForm::Menu); });
+    m_configForms = std::make_unique<ConfigForms>(core, this, *m_forms, [this] { refreshDashboard(); });
     core.presentation.ApplyStyle(false); // reported once the window shows
 
     connect(Button_Settings, &QToolButton::clicked, this, [this] { m_forms->openSettingsMenu(); });
@@ -148,6 +150,7 @@ TForm_GEN::~TForm_GEN()
     m_core.scope.refreshDashboard = nullptr;
     m_core.scope.openTraceSelection = nullptr;
     m_core.scope.settingsFormChanged = nullptr;
+    m_configForms.reset();
     if (m_forms)
         m_forms->release(m_oscForm.get());
     m_oscForm.reset();

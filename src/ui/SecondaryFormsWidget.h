@@ -76,6 +76,9 @@ public:
     void release(TForm_Shell *form);
     // What the menu's oscilloscope row opens; the row is available once it is set.
     void setOscilloscopeForm(std::function<void()> open);
+    // What the menu's optimal-mode row opens; with it the configuration row (the selection form's
+    // list of configuration pages) becomes available too.
+    void setConfigurationForms(std::function<void()> openOptimalMode);
     // Event 10: the final fit of the form of that kind and of every other form sized since.
     void finalFit(int kind);
     TForm_Shell *form(int kind) const;
@@ -123,6 +126,7 @@ private:
     std::set<int> m_pendingFits; // kinds sized since the last final fit
     std::vector<TForm_Shell *> m_adopted;
     std::function<void()> m_openOscilloscope;
+    std::function<void()> m_openOptimalMode;
 };
 
 } // namespace qn
