@@ -97,7 +97,12 @@ void EcuCommands::liveDataAnswered()
     }
 }
 
-void EcuCommands::linkStopped() { failAll(); }
+void EcuCommands::linkStopped()
+{
+    for (const Open &o : m_open)
+        m_d.keys.remove(o.command.key);
+    failAll();
+}
 
 void EcuCommands::failAll()
 {

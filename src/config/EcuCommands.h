@@ -28,7 +28,7 @@ public:
 
     struct Deps {
         TimerHost &timers;
-        const KeyQueue &keys;
+        KeyQueue &keys;
         Config_Record &config;
     };
 
@@ -56,7 +56,9 @@ public:
     void rereadRequested();
     // After every live-data answer.
     void liveDataAnswered();
-    // The link has stopped: nothing still open can be confirmed.
+    // The link has stopped: nothing still open can be confirmed, and a command whose key has not
+    // gone out yet is taken from the queue, which outlives the link: it belongs to this ECU, not to
+    // the next one connected.
     void linkStopped();
 
     bool pending() const { return !m_open.empty(); }

@@ -9,7 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -27,6 +27,31 @@ QLabel *wrapLabel(const QPushButton *b) { return b->findChild<QLabel *>(QStringL
 
 // Left controls first, then those that fill, then those at the right.
 int placeOrder(Place p) { return p == Place::Left ? 0 : (p == Place::Fill ? 1 : 2); }
+
+// The range gauge: painted at whatever size the row gives it, from the model's picture of that
+// size, so that it never stretches and never holds the row wider than the form.
+class RangePicture final : public QWidget {
+public:
+    RangePicture(QWidget *parent, std::function<ImageDrawState(QSize)> source)
+        : QWidget(parent), m_source(std::move(source))
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setMinimumSize(1, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QImage picture = QtElementPainter::paint(m_source(size()));
+        if (picture.isNull())
+            return;
+        QPainter p(this);
+        p.drawImage(0, 0, picture);
+    }
+
+private:
+    std::function<ImageDrawState(QSize)> m_source;
+};
 
 } // namespace
 
@@ -123,6 +148,8 @@ QPushButton *TForm_CFG::makeButton(QWidget *row, const CfgControl &c)
         auto *l = new QHBoxLayout(b);
         l->setContentsMargins(6, 2, 6, 2);
         l->addWidget(inner);
+        applyFontTo(inner);
+        m_controls.push_back(inner);
     } else {
         b->setText(c.text);
     }
@@ -166,18 +193,19 @@ SwitchWidget *TForm_CFG::makeSwitch(QWidget *row, const CfgControl &c)
     return s;
 }
 
-QLabel *TForm_CFG::makeImage(QWidget *row)
+QWidget *TForm_CFG::makeImage(QWidget *row)
 {
-    auto *l = new QLabel(row);
-    l->setObjectName(QStringLiteral("Image_%1").arg(m_images.size()));
-    l->setAlignment(Qt::AlignCenter);
-    m_images.push_back(l);
-    return l;
+    auto *w = new RangePicture(row, [this](QSize size) { return m_model.rangePicture(size); });
+    w->setObjectName(QStringLiteral("Image_%1").arg(m_images.size()));
+    m_images.push_back(w);
+    return w;
 }
 
 // ---- building, sizing, freeing ----
 
-int TForm_CFG::listWidth() const { return ConfigForm::FormWidth - 2 * subform::PanelMargin; }
+int TForm_CFG::formWidth() const { return m_formWidth; }
+
+int TForm_CFG::listWidth() const { return m_formWidth - 2 * subform::PanelMargin; }
 
 void TForm_CFG::buildPage()
 {
@@ -206,7 +234,15 @@ void TForm_CFG::buildPage()
         std::stable_sort(ordered.begin(), ordered.end(), [](const CfgControl *a, const CfgControl *b) {
             return placeOrder(a->place) < placeOrder(b->place);
         });
+        // Controls at the right stay at the right edge when nothing fills the row.
+        const bool fills = (label && r.labelFills) ||
+                           std::any_of(ordered.begin(), ordered.end(), [](const CfgControl *c) { return c->place == Place::Fill; });
+        bool rightSide = false;
         for (const CfgControl *c : ordered) {
+            if (!fills && !rightSide && c->place == Place::Right) {
+                strip->addStretch(1);
+                rightSide = true;
+            }
             QWidget *w = nullptr;
             switch (c->kind) {
             case Kind::Switch: w = makeSwitch(row, *c); break;
@@ -217,10 +253,7 @@ void TForm_CFG::buildPage()
             case Kind::Caption: w = makePlainText(row, c->text); break;
             case Kind::Image: w = makeImage(row); break;
             }
-            if (c->place != Place::Fill)
-                w->setFixedWidth(controlWidth(*c, listWidth()));
-            w->setProperty("cfgKind", int(c->kind));
-            w->setProperty("cfgTopMargin", c->topMargin);
+            w->setProperty("cfgControl", int(c - r.controls.data()));
             strip->addWidget(w, c->place == Place::Fill ? 1 : 0, c->kind == Kind::Switch ? Qt::AlignRight : Qt::Alignment());
         }
         if (strip->count() > 0)
@@ -273,27 +306,34 @@ CfgLayout TForm_CFG::measureRows() const
 void TForm_CFG::sizeForm()
 {
     applyFont();
+    // The form's width, or wider when the header would not fit beside the close button.
+    const int header = int(measure().width(Label_Header->text(), fontSize())) + 2 + subform::CloseButtonWidth +
+                       2 * subform::HeaderMargin + 2 * subform::PanelMargin;
+    m_formWidth = std::max(ConfigForm::FormWidth, header);
+    if (mainWindow())
+        m_formWidth = std::min(m_formWidth, std::max(ConfigForm::FormWidth, mainWindow()->width()));
+
     const CfgLayout l = measureRows();
     m_rowHeights = l.rows;
     const int B = l.controlHeight;
     const CfgPageView &view = m_model.view();
     for (size_t i = 0; i < m_rows.size() && i < l.rows.size(); ++i) {
         const int h = l.rows[i];
-        m_rows[i]->setFixedHeight(h);
         const CfgRow &r = view.rows[i];
+        m_rows[i]->setFixedHeight(h);
         if (QLabel *label = m_labels[i])
             label->setFixedHeight(r.labelFills || r.controls.empty() ? h : std::max(1, h - B));
         for (QWidget *w : m_rows[i]->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!w->property("cfgKind").isValid())
+            if (!w->property("cfgControl").isValid())
                 continue;
-            const int kind = w->property("cfgKind").toInt();
-            const int top = w->property("cfgTopMargin").toInt();
-            if (kind == int(Kind::Image) || top > 0)
-                w->setFixedHeight(std::max(1, h - top));
-            else
-                w->setFixedHeight(B);
-            if (top > 0)
-                m_rows[i]->layout()->setContentsMargins(0, top, 0, 0);
+            const CfgControl &c = r.controls.at(size_t(w->property("cfgControl").toInt()));
+            if (c.place != Place::Fill)
+                w->setFixedWidth(controlWidth(c, listWidth()));
+            // The gauge is two control lines high; the status button takes the row below its
+            // margin; every other control is B high.
+            w->setFixedHeight(c.kind == Kind::Image || c.topMargin > 0 ? std::max(1, h - c.topMargin) : B);
+            if (c.topMargin > 0)
+                m_rows[i]->layout()->setContentsMargins(0, c.topMargin, 0, 0);
         }
     }
     int client = l.clientHeight;
@@ -303,11 +343,10 @@ void TForm_CFG::sizeForm()
         m_note->setFixedHeight(h);
         client += h + 1;
     }
-    resize(ConfigForm::FormWidth, std::min(client, subform::MaxClientHeight));
+    resize(m_formWidth, std::min(client, subform::MaxClientHeight));
     place();
     fitBigLabel();
     queueFinalFit();
-    drawPicture();
 }
 
 void TForm_CFG::fitBigLabel()
@@ -341,13 +380,9 @@ void TForm_CFG::applyFont()
 
 void TForm_CFG::drawPicture()
 {
-    if (!isOpen() || m_images.empty())
-        return;
-    QLabel *image = m_images.front();
-    const ImageDrawState state = m_model.rangePicture(image->size());
-    const QImage picture = QtElementPainter::paint(state);
-    if (!picture.isNull())
-        image->setPixmap(QPixmap::fromImage(picture));
+    if (isOpen())
+        for (QWidget *image : m_images)
+            image->update();
 }
 
 // ---- lifecycle ----

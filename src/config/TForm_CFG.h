@@ -41,7 +41,7 @@ public:
     const std::vector<QDoubleSpinBox *> &spinBoxes() const { return m_spins; }
     const std::vector<QPushButton *> &buttons() const { return m_buttons; }
     const std::vector<QRadioButton *> &radioButtons() const { return m_radios; }
-    const std::vector<QLabel *> &images() const { return m_images; }
+    const std::vector<QWidget *> &images() const { return m_images; }
     const std::vector<QLabel *> &texts() const { return m_texts; } // value texts and captions
     const std::vector<QFrame *> &rows() const { return m_rows; }
     // The text a button shows (the status button wraps its text in a label of its own).
@@ -66,7 +66,7 @@ private:
     QPushButton *makeButton(QWidget *row, const CfgControl &c);
     QRadioButton *makeRadioButton(QWidget *row, const CfgControl &c);
     SwitchWidget *makeSwitch(QWidget *row, const CfgControl &c);
-    QLabel *makeImage(QWidget *row);
+    QWidget *makeImage(QWidget *row);
 
     void buildPage();
     void freePage();
@@ -74,6 +74,7 @@ private:
     void drawPicture();
     CfgLayout measureRows() const;
     int listWidth() const;
+    int formWidth() const;
     void fitBigLabel();
 
     ConfigForm &m_model;
@@ -83,13 +84,14 @@ private:
     std::vector<QDoubleSpinBox *> m_spins;
     std::vector<QPushButton *> m_buttons;
     std::vector<QRadioButton *> m_radios;
-    std::vector<QLabel *> m_images;
+    std::vector<QWidget *> m_images;
     std::vector<QLabel *> m_texts;
     std::vector<QWidget *> m_controls; // every control, for the font
     QButtonGroup *m_radioGroup = nullptr;
     QLabel *m_note = nullptr;
     std::vector<int> m_rowHeights;
     QString m_noteSized; // the note the form was last sized for
+    int m_formWidth = ConfigForm::FormWidth;
 };
 
 } // namespace qn
