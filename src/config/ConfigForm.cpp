@@ -568,9 +568,7 @@ bool ConfigForm::commandsAllowed()
     if (m_d.connected && m_d.connected())
         return true;
     // The key queue outlives the link: a command queued now would reach the next ECU connected.
-    m_d.messages.show(false, MsgKind::Notice,
-                      m_d.language.text(QStringLiteral("Not_Connect")) +
-                          QStringLiteral(": nothing was sent to the ECU."),
+    m_d.messages.show(false, MsgKind::Notice, QString::fromLatin1(NotConnectedMessage),
                       messageColour(MsgColour::Warning, m_d.colours));
     return false;
 }
@@ -646,7 +644,7 @@ void ConfigForm::commandResult(const QString &name, bool confirmed)
     if (confirmed) {
         m_note.clear();
     } else {
-        m_note = QStringLiteral("Not confirmed by the ECU: ") + name;
+        m_note = QString::fromLatin1(NotConfirmedPrefix) + name;
         m_d.messages.show(false, MsgKind::ErrorWithOk, m_note, messageColour(MsgColour::Warning, m_d.colours));
     }
     if (m_open)

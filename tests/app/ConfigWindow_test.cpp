@@ -245,6 +245,16 @@ TEST_F(ConfigWindow, MenuRowsLeadToThePagesAndTheControlsShowAndSendTheirValues)
     settle(300);
     EXPECT_EQ(TForm_CFG::buttonText(cfg()->buttons()[0]), QStringLiteral("Fuel consumption calculator configured"));
     EXPECT_EQ(model.configByte(sim::Cfg::Switch3) & 0x40, 0x40);
+
+    // A new language reaches the open page at once, and the page still works.
+    core->settings.sts.Language = QStringLiteral("Deutsch");
+    core->presentation.languageChanged();
+    settle();
+    EXPECT_EQ(cfg()->Label_Header->text(), QStringLiteral("Kraftstoffverbrauchsrechner"));
+    ASSERT_EQ(cfg()->spinBoxes().size(), 5u);
+    cfg()->spinBoxes()[2]->setValue(2500);
+    EXPECT_EQ(core->settings.sts.FCC_RPM, 2500);
+    expectNothingCut(QStringLiteral("Deutsch"));
 }
 
 TEST_F(ConfigWindow, RangeListOpensTheEditorAndTheDashboardFollowsWhenItCloses)

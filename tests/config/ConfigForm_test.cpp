@@ -301,7 +301,7 @@ TEST_F(ConfigFormTest, NoCommandIsQueuedWhileTheLinkIsDown)
         form.buttonClicked(tag);
         EXPECT_EQ(script.keys().count(), 0) << tag;
         EXPECT_TRUE(messages.visible());
-        EXPECT_TRUE(messages.text().startsWith(t("Not_Connect"))) << messages.text().toStdString();
+        EXPECT_EQ(messages.text(), QLatin1String(ConfigForm::NotConnectedMessage));
     }
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(config.GLS_Type, 5);
