@@ -159,6 +159,7 @@ void ConfigForm::show()
     busy = true;
     m_open = true;
     m_enteredEtalon.reset();
+    m_sentEtalon.reset();
     m_note.clear();
     build();
 }
@@ -594,7 +595,18 @@ void ConfigForm::softwareLevelButton(int tag)
         if (m_d.postEvent)
             m_d.postEvent(code, delay);
     };
-    const auto press = [this, tag, post] { m_d.level.pageButton(tag, m_d.script, post); };
+    // The page's rules prepare the write from the record and change it (the sensor type, the
+    // reference); the record goes back to what the ECU reported at once, so that nothing (the
+    // level, the dashboard's units, the log) takes the request for done before the ECU shows it.
+    const auto press = [this, tag, post, &c] {
+        const uint8_t type = c.GLS_Type;
+        const uint16_t etalon = c.SWL_Etalon;
+        if (tag == 2 && m_enteredEtalon)
+            c.SWL_Etalon = *m_enteredEtalon;
+        m_d.level.pageButton(tag, m_d.script, post);
+        c.GLS_Type = type;
+        c.SWL_Etalon = etalon;
+    };
     switch (tag) {
     case 0: {
         // The current total starts again: the next live-data answers show it (nearly) at zero.
@@ -613,11 +625,9 @@ void ConfigForm::softwareLevelButton(int tag)
                     [this] { return m_d.config.SWL_Etalon == 0; }, press);
         break;
     case 2: {
-        if (m_enteredEtalon) {
-            c.SWL_Etalon = *m_enteredEtalon;
-            m_enteredEtalon.reset();
-        }
-        const uint16_t etalon = c.SWL_Etalon;
+        // The box keeps the entry until the ECU's answer decides it.
+        const uint16_t etalon = m_enteredEtalon.value_or(c.SWL_Etalon);
+        m_sentEtalon = etalon;
         sendCommand(text("Set") + QStringLiteral(" (") + text("Reference") + QLatin1Char(')'), 5, false,
                     [this, etalon] { return m_d.config.SWL_Etalon == etalon; }, press);
         break;
@@ -641,14 +651,21 @@ void ConfigForm::softwareLevelButton(int tag)
 
 void ConfigForm::commandResult(const QString &name, bool confirmed)
 {
+    // The reference sent is shown from the ECU's answers now (unless another one was entered since).
+    if (m_sentEtalon && m_enteredEtalon == m_sentEtalon)
+        m_enteredEtalon.reset();
+    m_sentEtalon.reset();
     if (confirmed) {
         m_note.clear();
     } else {
         m_note = QString::fromLatin1(NotConfirmedPrefix) + name;
         m_d.messages.show(false, MsgKind::ErrorWithOk, m_note, messageColour(MsgColour::Warning, m_d.colours));
     }
-    if (m_open)
-        changed();
+    if (!m_open)
+        return;
+    if (m_view.page == CfgPage::SoftwareLevel)
+        refreshSoftwareLevel();
+    changed();
 }
 
 // ---- refreshes ----

@@ -223,6 +223,7 @@ private:
     int32_t m_sensitivityStep = 0;
     // The reference entered on the software level page, sent by its Set button.
     std::optional<uint16_t> m_enteredEtalon;
+    std::optional<uint16_t> m_sentEtalon; // the reference of the Set command not yet decided
     CfgPageView m_view;
     QString m_note;
 };

@@ -160,6 +160,7 @@ TEST_F(ConfigPagesTest, InstalledFromItsPageWhileConnectedToASender)
     ASSERT_TRUE(runUntil([&] { return settled(); }, 10000));
     EXPECT_EQ(model.configByte(sim::Cfg::GlsType), 5);
     EXPECT_EQ(core->config.GLS_Type, 5);
+    run(500); // the next live-data answer brings the state
     EXPECT_EQ(stateText(), t("CFG_SWL_WaitSet"));
     EXPECT_EQ(ctl(Kind::Button, 3).text, t("Switch_Mode"));
     EXPECT_TRUE(form().note().isEmpty());
@@ -178,7 +179,7 @@ TEST_F(ConfigPagesTest, AnEcuThatIgnoresTheCommandsIsReportedAndThePageKeepsItsS
 
     form().spinChanged(0, 37.3);
     form().buttonClicked(2);
-    EXPECT_EQ(core->config.SWL_Etalon, 2001); // sent
+    EXPECT_EQ(core->config.SWL_Etalon, 0); // sent; the record waits for the ECU
     ASSERT_TRUE(runUntil([&] { return settled(); }, 10000));
     EXPECT_EQ(core->config.SWL_Etalon, 0); // what the ECU holds
     EXPECT_EQ(ctl(Kind::SpinBox).spin.value, 0.0);

@@ -281,7 +281,10 @@ TEST_F(ConfigFormTest, ReferenceEnteredIsHeldUntilSetSendsIt)
     EXPECT_NEAR(ctl(Kind::SpinBox).spin.value, 2001 * 0.01864135, 1e-9);
 
     form.buttonClicked(2);
-    EXPECT_EQ(config.SWL_Etalon, 2001);
+    // Sent, but the record keeps the ECU's reference until the ECU reports the new one; the box
+    // keeps the entry meanwhile.
+    EXPECT_EQ(config.SWL_Etalon, 100);
+    EXPECT_NEAR(ctl(Kind::SpinBox).spin.value, 2001 * 0.01864135, 1e-9);
     EXPECT_EQ(script.prepared.address, 94);
     EXPECT_EQ(script.prepared.first, 2001 >> 8);
     EXPECT_EQ(script.prepared.second, 2001 & 0xFF);
@@ -289,6 +292,21 @@ TEST_F(ConfigFormTest, ReferenceEnteredIsHeldUntilSetSendsIt)
     EXPECT_TRUE(script.keys().contains(5));
     ASSERT_EQ(posted.size(), 1u); // the configuration is read again 2 s later
     EXPECT_EQ(posted.back(), std::make_pair(14, 2000));
+    script.keys().pop();
+    form.rereadRequested();
+    config.SWL_Etalon = 2001; // the re-read
+    configAnswer();
+    EXPECT_FALSE(form.commands().pending());
+    EXPECT_TRUE(form.note().isEmpty());
+    EXPECT_NEAR(ctl(Kind::SpinBox).spin.value, 2001 * 0.01864135, 1e-9);
+
+    // Installing (with a sender): the write asks for type 5, the record keeps the sender.
+    config.GLS_Type = 3;
+    liveAnswer(0, 0);
+    form.buttonClicked(3);
+    EXPECT_EQ(config.GLS_Type, 3);
+    EXPECT_EQ(script.prepared.address, 93);
+    EXPECT_EQ(script.prepared.first, 5);
 }
 
 TEST_F(ConfigFormTest, NoCommandIsQueuedWhileTheLinkIsDown)
