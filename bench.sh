@@ -23,3 +23,5 @@ echo "== vehicle: data log step (target < 2 us with no record due), a due record
 build/release/bench/bench_vehicle --benchmark_min_time=1
 echo "== qndiag window without an ECU: CPU while the remote-control panel's running light animates (target < 1 %)"
 build/release/bench/bench_remote_idle "${QN_WINDOW_SECONDS:-60}"
+echo "== configuration form: each page and the range list shown (targets < 50 ms), the open page after a live-data answer (target < 1 ms)"
+build/release/bench/bench_config

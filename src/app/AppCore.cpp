@@ -28,6 +28,14 @@ AppCore::AppCore(Deps d)
                             language, deps.paths.logFolder, deps.paths.programName,
                             QString::fromLatin1(ProgramVersion)}),
       configDisplays{config, settings.sts, live, board, language, {}},
+      configForm(ConfigForm::Deps{settings.sts, settings.colours, config, live, link.ecu, language, link.script, level,
+                                  configDisplays, messages, deps.timers, [this] { return link.connected; },
+                                  [this] { return scope.fileView(); },
+                                  [this](int code, int delay) { events.post(uint8_t(code), delay); },
+                                  [this](const std::vector<NameLabel> &labels) {
+                                      if (onNameLabels)
+                                          onNameLabels(labels);
+                                  }}),
       dialog(settings.sts, deps.paths, language, &messages),
       scope(Oscilloscopes::Deps{board, live, config, settings.sts, deps.paths, language, deps.timers,
                                 deps.clock ? *deps.clock : systemClock(), nullptr,
@@ -173,6 +181,10 @@ void AppCore::dispatch(uint8_t code)
         break;
     case Event::RereadConfiguration:
         link.script.keys().push(7);
+        configForm.rereadRequested();
+        break;
+    case Event::RangePicture:
+        configForm.drawRangePicture();
         break;
     case Event::RemoveSplitter:
         remote.removeSplitter();
@@ -253,6 +265,7 @@ void AppCore::resetRemoteControl()
 void AppCore::linkStopped()
 {
     status.linkStopped();
+    configForm.linkStopped();
     host().linkStopped();
 }
 

@@ -8,6 +8,7 @@
 #include "app/FileDialog.h"
 #include "app/MessageBar.h"
 #include "config/ConfigDisplays.h"
+#include "config/ConfigForm.h"
 #include "config/Config_Record.h"
 #include "config/DataLog.h"
 #include "config/LevelSensor.h"
@@ -45,6 +46,7 @@ constexpr uint8_t RereadConfiguration = 14;
 constexpr uint8_t RemoveSplitter = 15;
 constexpr uint8_t CloseDialog = 16;
 constexpr uint8_t ReopenLoadDialog = 17;
+constexpr uint8_t RangePicture = 18;
 constexpr uint8_t SaveRecording = 19;
 } // namespace Event
 
@@ -113,6 +115,7 @@ public:
     LevelSensor level;
     DataLog dataLog;
     ConfigDisplays configDisplays;
+    ConfigForm configForm; // the configuration form's pages and the commands they send
     FileDialog dialog;
     Oscilloscopes scope;
     BluetoothScan scan;

@@ -4,6 +4,7 @@
 #include "app/MessageBarWidget.h"
 #include "app/Version.h"
 #include "app/WaitIndicatorWidget.h"
+#include "config/ConfigFormsWidget.h"
 #include "config/FuelCalc.h"
 #include "dashboard/DashboardWidget.h"
 #include "dashboard/DefaultLayout.h"
@@ -139,6 +140,7 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
         if (item >= 0 && size_t(item) < m_core.settings.colours.scale.size())
             m_oscModel->colourPicked(OscForm::ScaleColours, item, m_core.settings.colours.scale[size_t(item)]);
     };
+    m_configForms = std::make_unique<ConfigForms>(core, this, *m_forms, [this] { refreshDashboard(); });
     core.presentation.ApplyStyle(false); // reported once the window shows
 
     connect(Button_Settings, &QToolButton::clicked, this, [this] { m_forms->openSettingsMenu(); });
@@ -161,6 +163,7 @@ TForm_GEN::~TForm_GEN()
     m_core.scope.settingsFormChanged = nullptr;
     m_core.presentation.view.traceColourChanged = nullptr;
     m_core.presentation.view.scaleColourChanged = nullptr;
+    m_configForms.reset();
     if (m_forms)
         m_forms->release(m_oscForm.get());
     m_oscForm.reset();

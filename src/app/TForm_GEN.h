@@ -21,6 +21,7 @@ class QToolButton;
 
 namespace qn {
 
+class ConfigForms;
 class DashboardWidget;
 class FileDialogWidget;
 class RemoteControlWidget;
@@ -74,6 +75,8 @@ public:
     void onClick_PET_Btn();
     // The secondary forms (settings menu and the forms it leads to).
     SecondaryForms *forms() const { return m_forms.get(); }
+    // The configuration form and the optimal-mode range list.
+    ConfigForms *configForms() const { return m_configForms.get(); }
 
     // ConnectionHost
     void setConnectButtonEnabled(bool on) override;
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<OscForm> m_oscModel;
     std::unique_ptr<TForm_OSC> m_oscForm;
     std::unique_ptr<SecondaryForms> m_forms;
+    std::unique_ptr<ConfigForms> m_configForms;
     WindowSizes m_sizes;
     bool m_fitPending = false;
     bool m_shown = false;

@@ -23,6 +23,15 @@ void KeyQueue::push(uint8_t code)
     m_codes[m_count++] = code;
 }
 
+void KeyQueue::remove(uint8_t code)
+{
+    int kept = 0;
+    for (int i = 0; i < m_count; ++i)
+        if (m_codes[i] != code)
+            m_codes[kept++] = m_codes[i];
+    m_count = kept;
+}
+
 uint8_t KeyQueue::pop()
 {
     if (m_count == 0)

@@ -26,6 +26,8 @@ public:
     uint8_t pop();
     int count() const { return m_count; }
     bool contains(uint8_t code) const;
+    // Takes a code out of the queue, keeping the order of the others.
+    void remove(uint8_t code);
     void clear() { m_count = 0; }
 
 private:

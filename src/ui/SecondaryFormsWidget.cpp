@@ -198,6 +198,13 @@ void SecondaryForms::setOscilloscopeForm(std::function<void()> open)
     m_menu.setRowAvailable(SettingsMenu::RowOscilloscope, bool(m_openOscilloscope));
 }
 
+void SecondaryForms::setConfigurationForms(std::function<void()> openOptimalMode)
+{
+    m_openOptimalMode = std::move(openOptimalMode);
+    m_menu.setRowAvailable(SettingsMenu::RowOptimalMode, bool(m_openOptimalMode));
+    m_menu.setRowAvailable(SettingsMenu::RowConfiguration, bool(m_openOptimalMode));
+}
+
 void SecondaryForms::openSelection(int selector, int subIndex)
 {
     // A selection form that is open is closed and shown anew for this list.
@@ -238,6 +245,14 @@ void SecondaryForms::menuClicked(int row)
         if (!m_openOscilloscope)
             return;
         m_openOscilloscope();
+        break;
+    case SettingsMenu::Opens::OptimalMode:
+        if (!m_openOptimalMode)
+            return;
+        m_openOptimalMode();
+        break;
+    case SettingsMenu::Opens::ConfigurationList:
+        openSelection(Selector::Configuration);
         break;
     default:
         return; // forms of other parts of the program, not wired yet

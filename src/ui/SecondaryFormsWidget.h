@@ -79,6 +79,9 @@ public:
     // The selection form's colour list of a selector (trace and scale colours of the oscilloscope
     // form) for one entry.
     void pickColour(int selector, int subIndex);
+    // What the menu's optimal-mode row opens; with it the configuration row (the selection form's
+    // list of configuration pages) becomes available too.
+    void setConfigurationForms(std::function<void()> openOptimalMode);
     // Event 10: the final fit of the form of that kind and of every other form sized since.
     void finalFit(int kind);
     TForm_Shell *form(int kind) const;
@@ -126,6 +129,7 @@ private:
     std::set<int> m_pendingFits; // kinds sized since the last final fit
     std::vector<TForm_Shell *> m_adopted;
     std::function<void()> m_openOscilloscope;
+    std::function<void()> m_openOptimalMode;
 };
 
 } // namespace qn

@@ -252,7 +252,33 @@ TEST_F(Ecu, SoftwareLevelSensorCountsOnlyOnGas)
     EXPECT_EQ(word(a, 62, 61) + word(a, 64, 63), 0);
 }
 
+TEST_F(Ecu, TheCalculatorSignalComesOnceSwitchByte3EnablesTheCalculator)
+{
+    EXPECT_EQ(word(live(), 46, 45), 0);
+    ask(enableRequest());
+    ask(writeRequest(68, 0x40, 0x00)); // switch bytes 3 and 4
+    EXPECT_EQ(cfg(9), 0x40);
+    EXPECT_GT(word(live(), 46, 45), 0);
+    EXPECT_EQ(word(live(), 46, 45), word(live(), 48, 47)); // the pedal, as throttle input 1
+}
+
 // ---- faults ----
+
+TEST_F(Ecu, AnEcuThatIgnoresCommandsAcknowledgesThemAndChangesNothing)
+{
+    ask(enableRequest());
+    ask(writeRequest(93, 5, 0));
+    EXPECT_EQ(at(live(), 60) & 0xF0, Swl::WaitSet);
+    ecu.setFaults(FaultPlan{.ignoreCommands = true});
+    ask(enableRequest());
+    EXPECT_EQ(ask(writeRequest(94, 0x07, 0xD1)), bytes({0x69, 0x2F, 0x98}));
+    EXPECT_EQ(word(config(), 62, 61), 0);
+    EXPECT_EQ(ask(levelCommand(2)).size(), 3);
+    EXPECT_EQ(at(live(), 60) & 0xF0, Swl::WaitSet);
+    ecu.setFaults(FaultPlan{});
+    ask(levelCommand(2));
+    EXPECT_EQ(at(live(), 60) & 0xF0, Swl::Collect);
+}
 
 TEST_F(Ecu, DroppedAnswersStillActOnTheRequest)
 {

@@ -158,6 +158,41 @@ TEST_F(SimServer, GoesSilentAndComesBackOnCommand)
     EXPECT_TRUE(checksumOk(exchange(liveRequest(), LiveLength + 3)));
 }
 
+TEST_F(SimServer, ConfigurationStateAndIgnoringOnCommand)
+{
+    start({"--no-pacing", "--config", "135=16"});
+    auto state = [&] {
+        send("state");
+        sim.setReadChannel(QProcess::StandardError);
+        QByteArray err;
+        while (!err.contains("ok state")) {
+            EXPECT_TRUE(sim.waitForReadyRead(3000));
+            err += sim.readAllStandardError();
+        }
+        return err.left(err.indexOf('\n'));
+    };
+    EXPECT_EQ(state(), QByteArray("state gls=3 swl=0 counter=0 etalon=0 switch3=0 cutoff=16 mode=2"));
+    EXPECT_EQ(exchange(configRequest(), ConfigLength + 3).at(134), char(16)); // answer byte 135
+    command("config 59 5"); // the software level sensor: waiting for its measurement
+    EXPECT_TRUE(state().startsWith("state gls=5 swl=16 "));
+    command("ignore on");
+    exchange(enableRequest(), 3);
+    exchange(writeRequest(94, 0x07, 0xD1), 3);
+    EXPECT_TRUE(state().contains(" etalon=0 "));
+    command("ignore off");
+    exchange(enableRequest(), 3);
+    exchange(writeRequest(94, 0x07, 0xD1), 3);
+    EXPECT_TRUE(state().contains(" etalon=2001 "));
+}
+
+TEST_F(SimServer, RefusesAConfigurationByteOutsideTheMemory)
+{
+    sim.start(SimExe, {"--config", "142=1"});
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(sim.exitCode(), 2);
+    EXPECT_TRUE(sim.readAllStandardError().contains("--config"));
+}
+
 TEST_F(SimServer, HangsUpAfterTheLastLiveAnswer)
 {
     QTemporaryDir dir;

@@ -87,6 +87,15 @@ TEST(ScriptEngine, KeyQueueHoldsTenDistinctCodes)
     for (int code = 1; code <= 10; ++code)
         EXPECT_EQ(q.pop(), code);
     EXPECT_EQ(q.pop(), 0);
+
+    // A code taken out leaves the others in their order; one not queued changes nothing.
+    for (uint8_t code : {2, 5, 7, 5})
+        q.push(code);
+    q.remove(5);
+    q.remove(9);
+    EXPECT_EQ(q.count(), 2);
+    EXPECT_EQ(q.pop(), 2);
+    EXPECT_EQ(q.pop(), 7);
 }
 
 TEST(ScriptEngine, CyclingFuelMode)

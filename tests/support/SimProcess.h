@@ -43,10 +43,41 @@ public:
         m_proc.write(line + '\n');
         m_proc.waitForBytesWritten(1000);
     }
+    // Sends a command and returns the first line on standard error that starts with reply after
+    // it (empty when none came within timeoutMs).
+    QByteArray query(const QByteArray &line, const QByteArray &reply, int timeoutMs = 30000)
+    {
+        m_err += m_proc.readAllStandardError();
+        m_err.clear();
+        command(line);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs && m_proc.state() == QProcess::Running) {
+            m_proc.waitForReadyRead(50);
+            m_err += m_proc.readAllStandardError();
+            for (const QByteArray &l : m_err.split('\n'))
+                if (l.startsWith(reply) && m_err.contains(l + '\n'))
+                    return l;
+        }
+        return {};
+    }
+    // The values of the simulator's "state" line by name ("gls", "swl", "etalon", ...); -1 for a
+    // name that is missing.
+    long long state(const QByteArray &name)
+    {
+        const QByteArray line = query("state", "state ");
+        for (const QByteArray &field : line.split(' ')) {
+            const qsizetype eq = field.indexOf('=');
+            if (eq > 0 && field.left(eq) == name)
+                return field.mid(eq + 1).toLongLong();
+        }
+        return -1;
+    }
 
 private:
     QProcess m_proc;
     QByteArray m_out;
+    QByteArray m_err;
     QString m_path;
 };
 

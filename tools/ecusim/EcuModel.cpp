@@ -477,7 +477,9 @@ QByteArray EcuModel::livePayload() const
     putWord(p, at(43), int(std::lround(25 + 70 * manifoldLoad * e.rpm / 3500 + 5 * noise(9, double(m_timeMs), 0.3))));
 
     const int t1 = int(std::lround(102 + e.pedal * 818));
-    putWord(p, at(45), t1); // the calculator reads the pedal signal
+    // The fuel consumption calculator's signal (the pedal) is reported once switch byte 3
+    // enables the calculator; until then the ECU leaves the word at 0.
+    putWord(p, at(45), (configByte(Cfg::Switch3) & 0x40) ? t1 : 0);
     putWord(p, at(47), t1);
     putWord(p, at(49), t1 / 2);
     putWord(p, at(51), 1023 - t1);

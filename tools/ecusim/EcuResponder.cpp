@@ -149,7 +149,8 @@ QByteArray EcuResponder::answer(const QByteArray &request)
         m_model.requestFuelMode(p2);
         return frame(command);
     case Cmd::LevelSensor:
-        m_model.levelSensorCommand(uint16_t(p1 << 8 | p2));
+        if (!m_faults.ignoreCommands)
+            m_model.levelSensorCommand(uint16_t(p1 << 8 | p2));
         return frame(command);
     case Cmd::WriteEnable:
         m_writeEnabled = p1 == 0x25 && p2 == 0x06;
@@ -161,6 +162,8 @@ QByteArray EcuResponder::answer(const QByteArray &request)
     case Cmd::CarNumber:
         return frame(command, m_model.carNumber());
     case Cmd::ConfigWrite:
+        if (m_faults.ignoreCommands)
+            return frame(command);
         if (writeEnabled)
             m_model.writeConfig(p1, p2, uint8_t(request[4]));
         else

@@ -28,6 +28,9 @@ struct FaultPlan {
     double noiseProbability = 0;  // chance of 1..4 random bytes ahead of an answer
     int delayMs = 0;              // extra time before each answer starts (applied by the caller)
     int hangupAfterLive = -1;     // after N more live-data answers the line is hung up; -1: never
+    // Configuration writes and level-sensor commands are acknowledged but not carried out, as by an
+    // ECU that ignores them: the tool's re-read then shows the old configuration.
+    bool ignoreCommands = false;
 };
 
 // One answer as it goes on the wire.

@@ -26,6 +26,7 @@
 #include <thread>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace qn::sim;
@@ -62,6 +63,12 @@ Options:
   --hangup-after N     Hang up the line (and exit) after N live-data answers.
   --noise P            Put 1..4 random bytes ahead of an answer with probability P (0 .. 1).
   --delay MS           Wait MS milliseconds more before each answer.
+  --ignore-commands    Acknowledge configuration writes and level-sensor commands without carrying
+                       them out (an ECU that does not take the tool's changes).
+  --config BYTE=VALUE  Set a byte of the configuration memory at start, by its byte number in the
+                       configuration answer (3 .. 141), for example 135=16 for a diesel
+                       consumption taken from a throttle input, or 59=5 for the software level
+                       sensor. May be given more than once.
 
 Commands on standard input, one a line:
   silent               Stop answering.
@@ -70,6 +77,13 @@ Commands on standard input, one a line:
   corrupt N            Corrupt the checksum of the next N answers.
   noise P              Noise probability P (0 .. 1).
   delay MS             Extra delay before each answer.
+  ignore on|off        Stop (on) or resume (off) carrying out configuration writes and
+                       level-sensor commands.
+  config BYTE VALUE    Set a byte of the configuration memory (as --config).
+  state                Print one line on standard error: "state gls=T swl=S counter=N etalon=E
+                       switch3=W cutoff=C mode=M", the level sensor type, the software level
+                       sensor's state and injector total, its reference, switch byte 3, the
+                       consumption flags and the fuel mode, all in decimal.
   hangup               Hang up the line and exit.
   quit                 Exit.
 Each command that took effect is acknowledged with "ok <command>" on standard error.
@@ -254,6 +268,7 @@ struct Options {
     std::string version = "4.35";
     long long cycle = 120;
     FaultPlan plan;
+    std::vector<std::pair<int, int>> config; // byte number, value
 };
 
 int usageError(const std::string &what)
@@ -324,6 +339,15 @@ int parseOptions(int argc, char **argv, Options &o)
         } else if (arg == "--noise") {
             if (!value(v) || !parseProbability(v, o.plan.noiseProbability))
                 return usageError("--noise needs a probability 0 .. 1");
+        } else if (arg == "--ignore-commands") {
+            o.plan.ignoreCommands = true;
+        } else if (arg == "--config") {
+            long long byteNo = 0, byteValue = 0;
+            const size_t eq = value(v) ? v.find('=') : std::string::npos;
+            if (eq == std::string::npos || !parseInt(v.substr(0, eq), Cfg::First, Cfg::Last, byteNo) ||
+                !parseInt(v.substr(eq + 1), 0, 255, byteValue))
+                return usageError("--config needs BYTE=VALUE, a byte number 3 .. 141 and a value 0 .. 255");
+            o.config.emplace_back(int(byteNo), int(byteValue));
         } else if (arg == "--delay") {
             if (!number(0, 600000, n))
                 return usageError("--delay needs milliseconds 0 .. 600000");
@@ -339,19 +363,21 @@ int parseOptions(int argc, char **argv, Options &o)
 // "hangup" both close the line, the tool sees it go away.
 bool runCommand(const std::string &line, EcuResponder &ecu)
 {
-    std::string word, arg;
+    std::string word, arg, arg2;
     {
         size_t p = line.find_first_not_of(" \t\r");
         size_t q = line.find_first_of(" \t\r", p);
         if (p == std::string::npos)
             return true;
         word = line.substr(p, q == std::string::npos ? std::string::npos : q - p);
-        if (q != std::string::npos) {
+        for (std::string *out : {&arg, &arg2}) {
+            if (q == std::string::npos)
+                break;
             p = line.find_first_not_of(" \t\r", q);
-            if (p != std::string::npos) {
-                q = line.find_first_of(" \t\r", p);
-                arg = line.substr(p, q == std::string::npos ? std::string::npos : q - p);
-            }
+            if (p == std::string::npos)
+                break;
+            q = line.find_first_of(" \t\r", p);
+            *out = line.substr(p, q == std::string::npos ? std::string::npos : q - p);
         }
     }
     FaultPlan plan = ecu.faults();
@@ -373,6 +399,18 @@ bool runCommand(const std::string &line, EcuResponder &ecu)
     } else if (word == "delay" && parseInt(arg, 0, 600000, n)) {
         plan.delayMs = int(n);
         ecu.setFaults(plan);
+    } else if (word == "ignore" && (arg == "on" || arg == "off")) {
+        plan.ignoreCommands = arg == "on";
+        ecu.setFaults(plan);
+    } else if (long long value = 0; word == "config" && parseInt(arg, Cfg::First, Cfg::Last, n) &&
+                                    parseInt(arg2, 0, 255, value)) {
+        ecu.model().setConfigByte(int(n), uint8_t(value));
+    } else if (word == "state") {
+        EcuModel &m = ecu.model();
+        std::fprintf(stderr, "state gls=%d swl=%d counter=%u etalon=%d switch3=%d cutoff=%d mode=%d\n",
+                     m.configByte(Cfg::GlsType), m.swlState(), m.swlCounter(),
+                     m.configByte(Cfg::SwlEtalon) | m.configByte(Cfg::SwlEtalon + 1) << 8,
+                     m.configByte(Cfg::Switch3), m.configByte(Cfg::CutOffFlags), m.fuelMode());
     } else {
         std::fprintf(stderr, "qndiag-sim: unknown command: %s\n", line.c_str());
         return true;
@@ -416,6 +454,8 @@ int main(int argc, char **argv)
     model.setProtocol(uint8_t(opt.protocol));
     model.setVersion(QByteArray::fromStdString(opt.version));
     model.setCycleSeconds(int(opt.cycle));
+    for (const auto &[at, value] : opt.config)
+        model.setConfigByte(at, uint8_t(value));
     EcuResponder ecu(model, uint32_t(opt.seed));
     ecu.setFaults(opt.plan);
 

@@ -1,0 +1,123 @@
+// What: the configuration form and the optimal-mode range list on the window as qndiag builds it
+// (AppCore + TForm_GEN with the default dashboard), under the offscreen platform.
+// Figures (median and worst of N runs):
+//   - showing each of the five pages, from the call to the window painted again: the rows and
+//     controls made, laid out and the form sized (target under 50 ms each);
+//   - showing the list of the fourteen ranges (target under 50 ms);
+//   - the open software level sensor page after one live-data answer: the level computation, the
+//     page's rows brought up to date and the form repainted (target under 1 ms: answers come
+//     every 150 ms or so, and the page must not slow the poll cycle).
+// The final fit of a form follows 50 ms later through the event queue, by design; it is not counted.
+// Usage: bench_config [RUNS]
+
+#include "app/AppCore.h"
+#include "app/TForm_GEN.h"
+#include "config/ConfigFormsWidget.h"
+#include "config/TForm_CFG.h"
+#include "data/TForm_OMR.h"
+#include "link/Unit_Bluetooth.h"
+#include "link/Unit_SerialAccess.h"
+#include "ui/Folders.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double timed(QWidget &window, const std::function<void()> &action)
+{
+    QElapsedTimer t;
+    t.start();
+    action();
+    QApplication::processEvents();
+    window.repaint();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void report(const char *what, std::vector<double> ms, double target)
+{
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    std::printf("%-62s median %7.3f ms, worst %7.3f ms (target < %g ms) %s\n", what, median, ms.back(), target,
+                median < target ? "ok" : "MISSED");
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 20;
+
+    QTemporaryDir dir;
+    qn::Paths paths = qn::computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+    paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
+    QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+    QFile ini(paths.settingsFile);
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[SET]\nRun_App=1\n[CON]\nType=0\nPort=/dev/null\nAuto=0\n");
+    ini.close();
+
+    qn::QtTimerHost timers;
+    qn::SerialPortAccess ports;
+    qn::PlatformBluetooth bluetooth;
+    qn::AppCore core(qn::AppCore::Deps{timers, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
+    qn::TForm_GEN window(core, timers);
+    window.show();
+    QElapsedTimer startup;
+    startup.start();
+    while (!window.startupComplete() && startup.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    qn::ConfigForms &forms = *window.configForms();
+
+    const char *names[] = {"", "show page 1, data log", "show page 2, fuel consumption calculator",
+                           "show page 3, software level sensor", "show page 4, optimal-mode range (RPM)",
+                           "show page 5, gas level sensor"};
+    std::vector<std::vector<double>> pages(6);
+    std::vector<double> list, live;
+    for (int i = 0; i < runs; ++i) {
+        for (int page = 1; page <= 5; ++page) {
+            pages[size_t(page)].push_back(timed(window, [&] { forms.openPage(page, 1); }));
+            settle(60);
+        }
+        forms.configurationForm()->closeForm();
+        list.push_back(timed(window, [&] { forms.openRangeList(); }));
+        settle(60);
+        forms.rangeList()->closeForm();
+    }
+
+    // Live-data answers with the software level sensor working, its page open.
+    core.config.GLS_Type = 5;
+    core.config.SWL_Etalon = 2000;
+    forms.openPage(qn::CfgPage::SoftwareLevel);
+    settle(100);
+    for (int i = 0; i < runs * 20; ++i) {
+        core.link.ecu.swlStateByte = 0x80;
+        core.link.ecu.swlCounterRaw = uint32_t(1000000 + i * 9973);
+        live.push_back(timed(window, [&] { core.level.UpdateGasLevel(false); }));
+    }
+    forms.configurationForm()->closeForm();
+
+    for (int page = 1; page <= 5; ++page)
+        report(names[page], pages[size_t(page)], 50);
+    report("show the list of the fourteen ranges", list, 50);
+    report("software level page after one live-data answer", live, 1);
+    window.close();
+    return 0;
+}
