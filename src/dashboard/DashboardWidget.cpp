@@ -591,6 +591,40 @@ void DashboardWidget::rescaleObject(int a)
     emit objectResized(a);
 }
 
+void DashboardWidget::moveObject(int a)
+{
+    DashObject *o = m_model.object(a);
+    QFrame *panel = objectPanel(a);
+    if (!o || !panel)
+        return;
+    if (o->rect.size() != panel->size()) {
+        setObjectRect(a, o->rect);
+        return;
+    }
+    m_exact[size_t(a)].moveTopLeft(QPointF(o->rect.topLeft()));
+    panel->move(o->rect.topLeft());
+}
+
+void DashboardWidget::movePanelToPage(int a)
+{
+    const DashObject *o = m_model.object(a);
+    QFrame *panel = objectPanel(a);
+    if (!o || !panel)
+        return;
+    QWidget *page = m_pages[size_t(o->shownPage())];
+    if (page && panel->parentWidget() != page) {
+        panel->setParent(page);
+        panel->show();
+    }
+    moveObject(a);
+}
+
+QWidget *DashboardWidget::pageOf(int a) const
+{
+    const DashObject *o = m_model.object(a);
+    return o ? m_pages[size_t(o->shownPage())] : nullptr;
+}
+
 QFrame *DashboardWidget::objectPanel(int a) const { return at(m_c.objects, a); }
 FittedTextWidget *DashboardWidget::text(int i) const { return at(m_c.texts, i); }
 DashButtonWidget *DashboardWidget::button(int i) const { return at(m_c.buttons, i); }

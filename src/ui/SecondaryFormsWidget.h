@@ -76,6 +76,14 @@ public:
     void release(TForm_Shell *form);
     // What the menu's oscilloscope row opens; the row is available once it is set.
     void setOscilloscopeForm(std::function<void()> open);
+    // The same for the arrangement row.
+    void setArrangementForm(std::function<void()> open);
+    // The dashboard editor: whether it is active, and what a choice in the general data form asks
+    // of it. Its rows can be clicked once this is set.
+    void setEditor(std::function<bool()> active, std::function<void(const GeneralData::Click &)> onChoice);
+    // The object editor's element: its colour in the selection form (selector 16).
+    void setEditedElement(std::function<std::optional<SelectionModel::EditedElement>()> element);
+    void openElementColour();
     // Event 10: the final fit of the form of that kind and of every other form sized since.
     void finalFit(int kind);
     TForm_Shell *form(int kind) const;
@@ -123,6 +131,8 @@ private:
     std::set<int> m_pendingFits; // kinds sized since the last final fit
     std::vector<TForm_Shell *> m_adopted;
     std::function<void()> m_openOscilloscope;
+    std::function<void()> m_openArrangement;
+    std::function<void(const GeneralData::Click &)> m_generalDataChoice;
 };
 
 } // namespace qn
