@@ -465,7 +465,7 @@ int DashboardWidget::valueFontSize(const DashElement &e, const QString &shown, d
 
 void DashboardWidget::fitButtonFont(DashButtonWidget *b, double W, double H)
 {
-    b->setFont(m_measure->font(boxFit(b->text(), W, H, m_sts.FNT_Size, *m_measure)));
+    b->setFont(m_measure->font(captionFit(b->text(), W, H, m_sts.FNT_Size, *m_measure)));
 }
 
 void DashboardWidget::setButtonCaption(int i, const QString &caption)

@@ -75,9 +75,12 @@ ObjectEditorWidget::ObjectEditorWidget(Deps deps, QWidget *parent) : QWidget(par
     areas->addWidget(m_frameArea, 1);
     row->addLayout(areas, 1);
 
+    // The object's outline just outside its box, so that no element's preview is drawn over.
+    m_previewOutline = new QFrame(m_previewArea);
+    m_previewOutline->setObjectName(QStringLiteral("Preview_Outline"));
+    m_previewOutline->setFrameShape(QFrame::Box);
     m_previewPanel = new QFrame(m_previewArea);
     m_previewPanel->setObjectName(QStringLiteral("Panel_PreviewObject"));
-    m_previewPanel->setFrameShape(QFrame::Box);
     m_previewPanel->setContentsMargins(4, 4, 4, 4);
 }
 
@@ -257,7 +260,7 @@ void ObjectEditorWidget::refreshPreview(size_t i, bool force)
         auto *b = static_cast<DashButtonWidget *>(p.widget);
         b->setText(ObjectEditor::previewCaption(p.kind, m_deps.language));
         b->setCaptionColour(QColor::fromRgba(colour));
-        b->setFont(m_measure->font(boxFit(b->text(), r.width(), r.height(), start, *m_measure)));
+        b->setFont(m_measure->font(captionFit(b->text(), r.width(), r.height(), start, *m_measure)));
         break;
     }
     case PreviewClass::Image: {
@@ -321,6 +324,7 @@ void ObjectEditorWidget::placeFrames()
         return;
     const QRectF f0 = frames.front().rect;
     m_previewPanel->setGeometry(pixels(f0));
+    m_previewOutline->setGeometry(pixels(f0).adjusted(-1, -1, 1, 1));
     for (size_t i = 0; i < frames.size(); ++i) {
         m_frames[i]->setFrameRect(i == 0 ? f0 : frames[i].rect.translated(f0.topLeft()));
         m_frames[i]->setColour(int(i) == oe.selected() ? QColor::fromRgba(ObjectEditor::SelectedColour)

@@ -82,6 +82,7 @@ private:
     QFrame *m_previewArea = nullptr;
     QFrame *m_frameArea = nullptr;
     QFrame *m_previewPanel = nullptr;
+    QFrame *m_previewOutline = nullptr;
     std::vector<GripFrameWidget *> m_frames;
     std::vector<int> m_kinds;
     std::vector<Preview> m_previews; // by frame index; 0 unused

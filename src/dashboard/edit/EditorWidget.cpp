@@ -4,6 +4,7 @@
 #include "dashboard/ObjectEditorWidget.h"
 #include "dashboard/edit/GripFrameWidget.h"
 #include "dashboard/edit/TForm_GDP.h"
+#include "data/RemoteControlWidget.h"
 #include "ui/FittedTextWidget.h"
 #include "ui/Language.h"
 #include "ui/QtTextMeasure.h"
@@ -90,10 +91,12 @@ public:
         m_caption->setWordWrap(true);
         m_caption->setAlignment(Qt::AlignCenter);
         m_caption->setSidePadding(4);
-        m_caption->setColour(palette().color(QPalette::ButtonText));
     }
     void setCaption(const QString &text)
     {
+        // The style's button text colour, once the style has been applied to the button.
+        ensurePolished();
+        m_caption->setColour(palette().color(QPalette::ButtonText));
         setAccessibleName(text);
         m_caption->setText(text);
         fit();
@@ -256,7 +259,7 @@ void EditorWidget::showToolbars(bool on)
         m_bottomButtons.clear();
         m_parts.header->show();
         if (m_parts.remoteControl)
-            m_parts.remoteControl->show();
+            m_parts.remoteControl->setEditorActive(false);
         return;
     }
     if (m_top)
@@ -278,6 +281,7 @@ void EditorWidget::showToolbars(bool on)
     const int at = m_parts.windowLayout->indexOf(m_parts.header);
     m_parts.windowLayout->insertWidget(std::max(0, at), m_top);
     m_parts.header->hide();
+    m_top->show();
     updateTopButtons();
 
     // The bottom toolbar below the bottom panel: eight buttons that repeat while held.
@@ -305,10 +309,11 @@ void EditorWidget::showToolbars(bool on)
         m_bottomButtons[size_t(n - 1)] = b;
     }
     m_parts.contentLayout->addWidget(m_bottom);
+    m_bottom->show();
 
     // The selector button where the remote-control panel was.
     if (m_parts.remoteControl)
-        m_parts.remoteControl->hide();
+        m_parts.remoteControl->setEditorActive(true);
     auto *selector = new SelectorButton(m_parts.bottomPanel, m_deps.sts);
     selector->setCaption(editor.selectorText());
     connect(selector, &QToolButton::clicked, this, [this] { m_deps.editing.editor.selectorClick(); });

@@ -27,6 +27,7 @@ class DashboardWidget;
 class Language;
 class LiveTable;
 class ObjectEditorWidget;
+class RemoteControlWidget;
 class TForm_GDP;
 struct ColourTables;
 
@@ -42,7 +43,7 @@ public:
         QFrame *bottomPanel = nullptr;
         QTabWidget *tabs = nullptr;
         std::array<QWidget *, PageCount> pages{}; // 0 the bottom panel, 1..5 the page contents
-        QWidget *remoteControl = nullptr;
+        RemoteControlWidget *remoteControl = nullptr;
         DashboardWidget *dashboard = nullptr;
     };
     struct Deps {
