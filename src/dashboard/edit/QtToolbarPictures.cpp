@@ -15,25 +15,45 @@ constexpr double Grid = 64;
 const QColor Ink(0xf4, 0xf4, 0xf4);      // the light shapes
 const QColor Edge(0x16, 0x16, 0x16);     // their outline
 const QColor Green(0x3c, 0xc8, 0x5a);
-const QColor Red(0xe8, 0x40, 0x3a);
+const QColor Red(0xff, 0x4a, 0x40);
 const QColor Blue(0x46, 0x9c, 0xf0);
 const QColor Amber(0xf2, 0xb0, 0x2c);
 constexpr double EdgeWidth = 3.5;
+// A light rim outside the dark outline: on the mid-dark ground of a pressed button neither the
+// outline nor a coloured shape would stand out.
+const QColor Rim(0xff, 0xff, 0xff, 0xd0);
+constexpr double RimWidth = 2.5;
+
+// Every picture is painted three times: first the light rims of all its shapes, then their dark
+// outlines, then the shapes themselves, so that no rim or outline is drawn over a shape.
+enum class Pass { Rims, Edges, Fills };
+Pass g_pass = Pass::Fills;
+
+QPen pen(const QColor &colour, double width, Qt::PenCapStyle cap = Qt::RoundCap, Qt::PenStyle style = Qt::SolidLine)
+{
+    return QPen(colour, width, style, cap, Qt::RoundJoin);
+}
 
 // A line drawn light over a dark line that is wider, so that it shows on any ground.
 void line(QPainter &p, const QPainterPath &path, double width, const QColor &colour = Ink, bool dashed = false)
 {
-    QPen outer(Edge, width + 2 * EdgeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.strokePath(path, outer);
-    QPen inner(colour, width, dashed ? Qt::DashLine : Qt::SolidLine, dashed ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin);
-    p.strokePath(path, inner);
+    switch (g_pass) {
+    case Pass::Rims: p.strokePath(path, pen(Rim, width + 2 * (EdgeWidth + RimWidth))); break;
+    case Pass::Edges: p.strokePath(path, pen(Edge, width + 2 * EdgeWidth)); break;
+    case Pass::Fills:
+        p.strokePath(path, pen(colour, width, dashed ? Qt::FlatCap : Qt::RoundCap, dashed ? Qt::DashLine : Qt::SolidLine));
+        break;
+    }
 }
 
 // A filled shape with a dark outline.
 void shape(QPainter &p, const QPainterPath &path, const QColor &fill = Ink)
 {
-    p.strokePath(path, QPen(Edge, 2 * EdgeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.fillPath(path, fill);
+    switch (g_pass) {
+    case Pass::Rims: p.strokePath(path, pen(Rim, 2 * (EdgeWidth + RimWidth))); break;
+    case Pass::Edges: p.strokePath(path, pen(Edge, 2 * EdgeWidth)); break;
+    case Pass::Fills: p.fillPath(path, fill); break;
+    }
 }
 
 QPainterPath polyline(std::initializer_list<QPointF> points, bool closed = false)
@@ -70,11 +90,21 @@ void arrow(QPainter &p, QPointF from, QPointF to, const QColor &colour = Ink, do
     QPainterPath shaft;
     shaft.moveTo(from);
     shaft.lineTo(base);
-    QPainterPath tip = polyline({to, base + n * (head * 0.7), base - n * (head * 0.7)}, true);
-    p.strokePath(shaft, QPen(Edge, width + 2 * EdgeWidth, Qt::SolidLine, Qt::FlatCap));
-    p.strokePath(tip, QPen(Edge, 2 * EdgeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(shaft, QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
-    p.fillPath(tip, colour);
+    const QPainterPath tip = polyline({to, base + n * (head * 0.7), base - n * (head * 0.7)}, true);
+    switch (g_pass) {
+    case Pass::Rims:
+        p.strokePath(shaft, pen(Rim, width + 2 * (EdgeWidth + RimWidth), Qt::FlatCap));
+        p.strokePath(tip, pen(Rim, 2 * (EdgeWidth + RimWidth)));
+        break;
+    case Pass::Edges:
+        p.strokePath(shaft, pen(Edge, width + 2 * EdgeWidth, Qt::FlatCap));
+        p.strokePath(tip, pen(Edge, 2 * EdgeWidth));
+        break;
+    case Pass::Fills:
+        p.strokePath(shaft, pen(colour, width, Qt::FlatCap));
+        p.fillPath(tip, colour);
+        break;
+    }
 }
 
 // Two arrows pointing apart (grow) or towards each other (shrink) along one axis, with a bar
@@ -117,8 +147,8 @@ const std::map<QString, Painter> &painters()
          }},
         {QStringLiteral("Del"),
          [](QPainter &p) {
-             line(p, polyline({QPointF(14, 14), QPointF(50, 50)}), 9, Red);
-             line(p, polyline({QPointF(50, 14), QPointF(14, 50)}), 9, Red);
+             line(p, polyline({QPointF(14, 14), QPointF(50, 50)}), 7, Red);
+             line(p, polyline({QPointF(50, 14), QPointF(14, 50)}), 7, Red);
          }},
         {QStringLiteral("Add"),
          [](QPainter &p) {
@@ -182,6 +212,8 @@ const std::map<QString, Painter> &painters()
              shape(p, palette.subtracted(hole));
              const QColor dots[4] = {Red, Green, Blue, Amber};
              const QPointF at[4] = {QPointF(20, 22), QPointF(34, 18), QPointF(46, 26), QPointF(18, 38)};
+             if (g_pass != Pass::Fills)
+                 return;
              for (int i = 0; i < 4; ++i) {
                  QPainterPath dot;
                  dot.addEllipse(at[i], 6, 6);
@@ -196,7 +228,8 @@ const std::map<QString, Painter> &painters()
              shape(p, disk, Blue);
              shape(p, rect(18, 8, 24, 16));
              shape(p, rect(16, 36, 32, 20));
-             p.fillRect(QRectF(33, 11, 5, 10), Edge);
+             if (g_pass == Pass::Fills)
+                 p.fillRect(QRectF(33, 11, 5, 10), Edge);
          }},
         {QStringLiteral("Inc_H"), [](QPainter &p) { sizeArrows(p, true, true); }},
         {QStringLiteral("Dec_H"), [](QPainter &p) { sizeArrows(p, true, false); }},
@@ -231,7 +264,11 @@ QImage QtToolbarPictures::picture(const QString &name, int size)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / Grid, size / Grid);
-    it->second(p);
+    for (Pass pass : {Pass::Rims, Pass::Edges, Pass::Fills}) {
+        g_pass = pass;
+        it->second(p);
+    }
+    g_pass = Pass::Fills;
     p.end();
     return img;
 }
