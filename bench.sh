@@ -15,6 +15,8 @@ echo "== dashboard: build from the default layout and one refresh"
 build/release/bench/bench_dashboard
 echo "== oscilloscope: diagram redraw, per-sample path, a 24-hour recording shown and exported"
 build/release/bench/bench_scope
+echo "== dashboard editor: a drag step (target < 4 ms), an object saved and the dashboard rebuilt (target < 50 ms)"
+build/release/bench/bench_editor
 echo "== settings forms: menu and longest list (targets < 50 ms), language change (target < 100 ms)"
 build/release/bench/bench_settings
 echo "== qndiag window with the default dashboard: start-up and CPU while polling (targets < 1 % without, < 3 % with a dashboard)"

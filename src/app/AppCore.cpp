@@ -45,7 +45,14 @@ AppCore::AppCore(Deps d)
                                 },
                                 [this](int code, int delay) { events.post(uint8_t(code), delay); }}),
       scan(BluetoothScan::Deps{deps.timers, deps.bluetooth, settings.sts, language, connection}),
-      presentation(Presentation::Deps{language, settings, deps.paths, messages, events, board, connection})
+      presentation(Presentation::Deps{language, settings, deps.paths, messages, events, board, connection}),
+      editing(DashboardEditing::Deps{board, settings.sts, language, deps.timers, deps.paths.layoutFile,
+                                     [this] { return scope.anyActive(); },
+                                     [this](bool translate, int kind, const QString &text, MsgColour colour) {
+                                         messages.show(translate, kind, text, messageColour(colour, settings.colours));
+                                     },
+                                     [this](int code, int delay) { events.post(uint8_t(code), delay); },
+                                     [this](int mode) { dialog.open(mode); }})
 {
     ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight);
     if (!deps.demoPort.isEmpty())
@@ -67,10 +74,20 @@ AppCore::AppCore(Deps d)
     dataLog.onError = [this](const QString &text) {
         messages.show(false, MsgKind::ErrorWithOk, text, messageColour(MsgColour::Error, settings.colours));
     };
-    // The file dialog loads recordings (mode 6); the layout modes come with the arrangement menu.
+    // The file dialog saves and loads layouts (modes 2 to 5) and loads recordings (mode 6).
     dialog.postEvent = [this](int code, int delay) { events.post(uint8_t(code), delay); };
+    dialog.save = [this](const QString &path) { return editing.saveLayoutAs(path); };
     dialog.load = [this](const QString &path) {
-        return dialog.mode() == FileDialog::LoadRecording && scope.loadFile(path);
+        if (dialog.mode() == FileDialog::LoadRecording)
+            return scope.loadFile(path);
+        return dialog.mode() == FileDialog::LoadLayout && editing.loadLayout(path);
+    };
+    dialog.loadDefaultDashboard = [this] { editing.resetToDefault(); };
+    scope.holdPages = [this](bool on) {
+        if (on)
+            editing.pages.hold(true);
+        else
+            editing.pages.releaseLater();
     };
     scope.openFileDialog = [this] { dialog.open(FileDialog::LoadRecording); };
 }
@@ -150,6 +167,10 @@ void AppCore::shutdown()
     // After the link stop, which restarts the panel's running light.
     remote.stopAnimation();
     remote.splitterTimer().setEnabled(false);
+    editing.pages.tabControlTimer().setEnabled(false);
+    editing.pages.gestureTimer().setEnabled(false);
+    editing.pages.longTapTimer().setEnabled(false);
+    editing.selection.pagesTimer().setEnabled(false);
 }
 
 void AppCore::dispatch(uint8_t code)
@@ -171,6 +192,9 @@ void AppCore::dispatch(uint8_t code)
         break;
     case Event::StartScan:
         scan.start();
+        break;
+    case Event::LeaveEditor:
+        editing.editor.leave();
         break;
     case Event::CloseSelection:
         presentation.forms.closeForm(subform::KindSEL);
@@ -230,6 +254,8 @@ void AppCore::buttonPressed(int code, int kind)
         connection.cancel();
     else if (kind == Oscilloscopes::SaveQuestionKind)
         scope.saveAnswered(code == MsgButton::Yes);
+    else if (code == MsgButton::Yes || code == MsgButton::No)
+        editing.answer(kind, code == MsgButton::Yes);
 }
 
 void AppCore::statusIndicators(uint8_t statusByte) { status.processStatus(statusByte); }

@@ -13,6 +13,7 @@
 #include "config/DataLog.h"
 #include "config/LevelSensor.h"
 #include "dashboard/DashboardModel.h"
+#include "dashboard/edit/DashboardEditing.h"
 #include "data/LiveValues.h"
 #include "data/RemoteControl.h"
 #include "data/StatusStrip.h"
@@ -41,6 +42,7 @@ constexpr uint8_t CloseMessage = 3;
 constexpr uint8_t CloseProgram = 4;
 constexpr uint8_t StartScan = 9;
 constexpr uint8_t FinalFit = 10;
+constexpr uint8_t LeaveEditor = 12;
 constexpr uint8_t CloseSelection = 13;
 constexpr uint8_t RereadConfiguration = 14;
 constexpr uint8_t RemoveSplitter = 15;
@@ -120,6 +122,7 @@ public:
     Oscilloscopes scope;
     BluetoothScan scan;
     Presentation presentation; // style, fonts, language and the secondary forms
+    DashboardEditing editing;  // the editor, the object editor, the pages and the arrangement menu
 
     // DecoderHooks
     void statusIndicators(uint8_t statusByte) override;

@@ -10,6 +10,8 @@
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
 #include "dashboard/Refresh.h"
+#include "dashboard/edit/EditorWidget.h"
+#include "dashboard/edit/TForm_GDP.h"
 #include "data/RemoteControlWidget.h"
 #include "data/StatusStripWidget.h"
 #include "scope/OscForm.h"
@@ -17,6 +19,7 @@
 #include "scope/TForm_OSC.h"
 #include "ui/ColourText.h"
 #include "ui/SecondaryFormsWidget.h"
+#include "ui/TForm_GDS.h"
 #include "ui/WindowFrameWidget.h"
 
 #include <QApplication>
@@ -66,6 +69,7 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     m_remote->offerContext = [this] {
         RemoteControlWidget::Offer offer;
         offer.activeSet = m_core.board.activeSet;
+        offer.editorActive = m_core.editing.editor.active();
         for (const auto &obj : m_core.board.objects)
             if (obj && obj->shownPage() == 0) {
                 offer.room.objectsRight = std::max(offer.room.objectsRight, double(obj->rect.x() + obj->rect.width()));
@@ -95,6 +99,7 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     m_frame->setMaximiseButton(Button_Max);
     m_frame->setMinimiseButton(Button_Min);
     m_frame->postEvent2 = [this] { m_core.events.post(Event::RefitWindow, 100); };
+    m_frame->editorActive = [this] { return m_core.editing.editor.active(); };
     // The dashboard rescale joins this when the dashboard exists.
     m_frame->afterSizeChange = [this] {
         m_core.presentation.forms.FollowMainWindow();
@@ -141,13 +146,62 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
             m_oscModel->colourPicked(OscForm::ScaleColours, item, m_core.settings.colours.scale[size_t(item)]);
     };
     m_configForms = std::make_unique<ConfigForms>(core, this, *m_forms, [this] { refreshDashboard(); });
+    buildEditor();
     core.presentation.ApplyStyle(false); // reported once the window shows
 
     connect(Button_Settings, &QToolButton::clicked, this, [this] { m_forms->openSettingsMenu(); });
     connect(Button_Close, &QToolButton::clicked, this, [this] { m_core.closeRequested(); });
     connect(Button_Connect, &QToolButton::clicked, this, [this] { m_core.connection.start(true); });
-    connect(TabControl, &QTabWidget::currentChanged, this,
-            [this](int index) { m_core.settings.sts.Page_Index = index; });
+}
+
+void TForm_GEN::buildEditor()
+{
+    EditorWidget::Parts parts;
+    parts.window = this;
+    parts.windowLayout = static_cast<QVBoxLayout *>(layout());
+    parts.header = Panel_Header;
+    parts.contentLayout = static_cast<QVBoxLayout *>(Panel->layout());
+    parts.bottomPanel = Panel_Bottom;
+    parts.tabs = TabControl;
+    parts.pages[0] = Panel_Bottom;
+    for (size_t i = 0; i < VertScrollBox.size(); ++i)
+        parts.pages[i + 1] = VertScrollBox[i]->widget();
+    parts.remoteControl = m_remote;
+    parts.dashboard = m_dashboard.get();
+    AppCore &c = m_core;
+    m_editor = std::make_unique<EditorWidget>(
+        EditorWidget::Deps{c.editing, c.board, c.settings.sts, c.settings.colours, c.language, c.live,
+                           c.deps.paths.picturesFolder, c.deps.paths.splashPicture, [this] { reloadDashboard(); },
+                           [this] { resetToDefault(); }, [this] { refreshDashboard(); }, [this] { return fitGeometry(); },
+                           [this] { m_forms->generalData()->showForm(); }, [this] { m_forms->openElementColour(); },
+                           [this] { m_core.remote.removeSplitter(); },
+                           [this](bool on) {
+                               m_core.status.editorActive = on;
+                               if (on)
+                                   m_core.status.clear();
+                           }},
+        parts);
+    m_forms->adopt(m_editor->arrangementForm());
+    m_forms->setArrangementForm([this] { m_editor->arrangementForm()->showForm(); });
+    m_forms->setEditor([this] { return m_core.editing.editor.active(); },
+                       [this](const GeneralData::Click &choice) {
+                           DashboardEditor &editor = m_core.editing.editor;
+                           switch (choice.action) {
+                           case GeneralData::Click::OpenEditor: editor.enter(); break;
+                           case GeneralData::Click::AddPicture: editor.addPicture(); break;
+                           case GeneralData::Click::CreateObject: editor.createObject(choice.kind); break;
+                           case GeneralData::Click::None: break;
+                           }
+                       });
+    m_forms->setEditedElement([this]() -> std::optional<SelectionModel::EditedElement> {
+        uint32_t colour = 0;
+        if (!m_core.editing.objects.selectedColour(colour))
+            return std::nullopt;
+        return SelectionModel::EditedElement{m_core.editing.objects.objectKind(), colour};
+    });
+    m_core.presentation.view.elementColour = [this](uint32_t colour) { m_core.editing.editor.elementColour(colour); };
+    m_oscModel->createOscilloscope = [this] { m_core.editing.editor.createObject(ObjectKind::Oscilloscope); };
+    connect(TabControl, &QTabWidget::currentChanged, this, [this](int index) { m_core.editing.pages.tabChanged(index); });
 }
 
 TForm_GEN::~TForm_GEN()
@@ -164,6 +218,12 @@ TForm_GEN::~TForm_GEN()
     m_core.presentation.view.traceColourChanged = nullptr;
     m_core.presentation.view.scaleColourChanged = nullptr;
     m_configForms.reset();
+    if (m_forms && m_editor)
+        m_forms->release(m_editor->arrangementForm());
+    m_editor.reset();
+    m_core.presentation.view.elementColour = nullptr;
+    if (m_oscModel)
+        m_oscModel->createOscilloscope = nullptr;
     if (m_forms)
         m_forms->release(m_oscForm.get());
     m_oscForm.reset();
@@ -317,6 +377,7 @@ void TForm_GEN::refreshDashboard()
     in.gasOperation = hasBits(m_core.link.ecu.modeByte, 0x04);
     in.accent = styleAccentColour(m_core.settings.sts.Style);
     in.levelValid = m_core.level.LevelAvailable();
+    in.editorOpen = m_core.editing.objects.isOpen();
     if (!in.levelValid)
         in.levelStatusText = m_core.level.SoftwareLevelText(in.gasOperation);
     m_dashboard->refresh(std::move(in));
@@ -374,6 +435,17 @@ void TForm_GEN::fitAllPagesAndSave()
         TabControl->setCurrentIndex(result.pageIndex);
     if (saveLayout(m_core.board, m_core.deps.paths.layoutFile) != LayoutSaveResult::Saved)
         m_core.messages.showMessage(MsgKind::ErrorWithOk, QStringLiteral("MSG_Cannot_Save_File"), MsgColour::Error);
+    refreshDashboard();
+}
+
+void TForm_GEN::reloadDashboard()
+{
+    m_dashboard->clear();
+    LayoutReadOptions options;
+    options.fontColour = m_core.settings.sts.FNT_Color;
+    loadLayoutFile(m_core.board, m_core.deps.paths.layoutFile, options);
+    m_dashboard->build();
+    showNameLabels(m_core.configDisplays.labels());
     refreshDashboard();
 }
 

@@ -23,6 +23,7 @@ namespace qn {
 
 class ConfigForms;
 class DashboardWidget;
+class EditorWidget;
 class FileDialogWidget;
 class RemoteControlWidget;
 class OscForm;
@@ -67,6 +68,12 @@ public:
     // A fresh dashboard: the default layout written over the current one, loaded and fitted to
     // the window (the arrangement menu asks about saving the current layout first).
     void resetToDefault();
+    // The dashboard built again from the working layout file (after the editor rewrote it).
+    void reloadDashboard();
+    // The window's areas as the fitting rules need them.
+    FitGeometry fitGeometry() const;
+    // The dashboard editor's controls.
+    EditorWidget *editor() const { return m_editor.get(); }
 
     // The remote-control panel at the right end of the bottom panel.
     RemoteControlWidget *remoteControl() const { return m_remote; }
@@ -99,9 +106,9 @@ private:
     void completeStartup();
     WindowSizes currentSizes() const;
     QSizeF pageViewportSize() const;
-    FitGeometry fitGeometry() const;
     void firstRunFit();
     void fitAllPagesAndSave();
+    void buildEditor();
     void setBottomPanelHeight(double remoteWidth);
     void showNameLabels(const std::vector<NameLabel> &labels);
 
@@ -118,6 +125,7 @@ private:
     std::unique_ptr<TForm_OSC> m_oscForm;
     std::unique_ptr<SecondaryForms> m_forms;
     std::unique_ptr<ConfigForms> m_configForms;
+    std::unique_ptr<EditorWidget> m_editor;
     WindowSizes m_sizes;
     bool m_fitPending = false;
     bool m_shown = false;

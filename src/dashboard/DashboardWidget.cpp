@@ -465,7 +465,7 @@ int DashboardWidget::valueFontSize(const DashElement &e, const QString &shown, d
 
 void DashboardWidget::fitButtonFont(DashButtonWidget *b, double W, double H)
 {
-    b->setFont(m_measure->font(boxFit(b->text(), W, H, m_sts.FNT_Size, *m_measure)));
+    b->setFont(m_measure->font(captionFit(b->text(), W, H, m_sts.FNT_Size, *m_measure)));
 }
 
 void DashboardWidget::setButtonCaption(int i, const QString &caption)
@@ -589,6 +589,40 @@ void DashboardWidget::rescaleObject(int a)
     placeElements(a);
     fitObjectFonts(a, true);
     emit objectResized(a);
+}
+
+void DashboardWidget::moveObject(int a)
+{
+    DashObject *o = m_model.object(a);
+    QFrame *panel = objectPanel(a);
+    if (!o || !panel)
+        return;
+    if (o->rect.size() != panel->size()) {
+        setObjectRect(a, o->rect);
+        return;
+    }
+    m_exact[size_t(a)].moveTopLeft(QPointF(o->rect.topLeft()));
+    panel->move(o->rect.topLeft());
+}
+
+void DashboardWidget::movePanelToPage(int a)
+{
+    const DashObject *o = m_model.object(a);
+    QFrame *panel = objectPanel(a);
+    if (!o || !panel)
+        return;
+    QWidget *page = m_pages[size_t(o->shownPage())];
+    if (page && panel->parentWidget() != page) {
+        panel->setParent(page);
+        panel->show();
+    }
+    moveObject(a);
+}
+
+QWidget *DashboardWidget::pageOf(int a) const
+{
+    const DashObject *o = m_model.object(a);
+    return o ? m_pages[size_t(o->shownPage())] : nullptr;
 }
 
 QFrame *DashboardWidget::objectPanel(int a) const { return at(m_c.objects, a); }

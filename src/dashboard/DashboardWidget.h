@@ -91,6 +91,14 @@ public:
     void setObjectRect(int object, const QRect &rect);
     // Fits the elements of an object to the object's current size.
     void rescaleObject(int object);
+    // The object's panel to the position its model rectangle holds, its size unchanged: a drag
+    // step moves the panel only, nothing is fitted again.
+    void moveObject(int object);
+    // The object's panel onto the page its model now names (the editor carried it there), at its
+    // model rectangle.
+    void movePanelToPage(int object);
+    // The page container the object is shown on; nullptr when it has none.
+    QWidget *pageOf(int object) const;
 
     // Controls by list index; nullptr for an empty slot or an index out of range.
     QFrame *objectPanel(int object) const;

@@ -337,12 +337,9 @@ static LayoutSaveResult openAppendSection(const QString &path, IniFile &ini, QSt
     return LayoutSaveResult::Saved;
 }
 
-LayoutSaveResult appendEditedObject(const EditedObject &edited, int activeSet, const QString &path, QString *error)
+// Writes the object under edit into an empty section, from the editor's frames.
+static void writeEditedSection(IniFile &ini, const QString &section, const EditedObject &edited, int activeSet)
 {
-    IniFile ini;
-    QString section;
-    if (const LayoutSaveResult opened = openAppendSection(path, ini, section, error); opened != LayoutSaveResult::Saved)
-        return opened;
     const int s = safeActiveSet(activeSet);
     const int s2 = otherSet(s);
     const int kind = edited.frames.empty() ? 0 : edited.frames.front().kind;
@@ -369,6 +366,27 @@ LayoutSaveResult appendEditedObject(const EditedObject &edited, int activeSet, c
         writeGeometryKeys(ini, section, prefix, s, g);
         writeGeometryKeys(ini, section, prefix, s2, otherSetGeometry(f.attributes, s2, g));
     }
+}
+
+LayoutSaveResult appendEditedObject(const EditedObject &edited, int activeSet, const QString &path, QString *error)
+{
+    IniFile ini;
+    QString section;
+    if (const LayoutSaveResult opened = openAppendSection(path, ini, section, error); opened != LayoutSaveResult::Saved)
+        return opened;
+    writeEditedSection(ini, section, edited, activeSet);
+    return saveIni(ini, path, error);
+}
+
+LayoutSaveResult saveEditedObject(const DashboardModel &model, int replaced, const EditedObject &edited,
+                                  const QString &path, QString *error)
+{
+    DashboardModel rest = model;
+    rest.deleteObject(replaced);
+    if (rest.objectCount() >= DashboardModel::MaxObjects)
+        return LayoutSaveResult::Full;
+    IniFile ini = layoutIni(rest);
+    writeEditedSection(ini, sectionName(rest.objectCount() + 1), edited, model.activeSet);
     return saveIni(ini, path, error);
 }
 

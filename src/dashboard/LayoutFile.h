@@ -68,6 +68,11 @@ LayoutSaveResult saveObject(const DashboardModel &model, int object, const QStri
 // Appends the object under edit as a new section after the last one.
 LayoutSaveResult appendEditedObject(const EditedObject &edited, int activeSet, const QString &path,
                                     QString *error = nullptr);
+// The object editor's save in one write: the whole layout without the edited object (replaced, -1
+// for a new object), then the object under edit as the last section. Full when the layout would
+// hold more than 50 objects; on any failure the old file stays as it was.
+LayoutSaveResult saveEditedObject(const DashboardModel &model, int replaced, const EditedObject &edited,
+                                  const QString &path, QString *error = nullptr);
 // Appends a picture object of 160 by 100 at 10,10 on page 2.
 LayoutSaveResult appendPictureObject(int activeSet, const QString &path, QString *error = nullptr);
 // Number of the section an append writes (1..50), 0 when the layout is full.

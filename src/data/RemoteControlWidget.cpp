@@ -80,8 +80,22 @@ void RemoteControlWidget::applyColourScheme()
     m_splitter->update();
 }
 
+void RemoteControlWidget::setEditorActive(bool on)
+{
+    m_editorActive = on;
+    if (on) {
+        hide();
+        m_splitter->hide();
+    }
+    sync();
+}
+
 void RemoteControlWidget::sync()
 {
+    if (m_editorActive) {
+        place();
+        return;
+    }
     if (m_rc.shown() && isHidden()) {
         show();
         raise(); // above the dashboard objects of the bottom panel

@@ -33,6 +33,8 @@ public:
     std::function<void(double width)> onWidthChanged;
 
     QWidget *splitter() const { return m_splitter; }
+    // The dashboard editor's selector button takes the panel's place while the editor is active.
+    void setEditorActive(bool on);
     // The picture as last painted (null while nothing was painted yet).
     const QImage &picture() const { return m_picture; }
     // The picture of the current state, painted now.
@@ -57,6 +59,7 @@ private:
     QWidget *m_splitter;
     QImage m_picture;
     bool m_dirty = true;
+    bool m_editorActive = false;
     double m_lastWidth = -1;
 };
 

@@ -30,6 +30,8 @@ public:
 
     // Whether the dashboard editor can be opened from here (set when the editor is wired).
     void setEditorAvailable(bool on) { m_editorAvailable = on; }
+    // Whether the editor is active now (its first row then adds a picture object).
+    void setEditorActive(std::function<bool()> active) { m_deps.editorActive = std::move(active); }
     bool editorAvailable() const { return m_editorAvailable; }
 
     // Counts the objects and builds the header and the 25 rows.

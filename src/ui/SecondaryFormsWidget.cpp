@@ -120,6 +120,8 @@ SecondaryForms::SecondaryForms(Deps deps, QWidget *mainWindow, QLabel *header, D
         if (c.action == GeneralData::Click::None)
             return;
         m_gds->closeForm();
+        if (m_generalDataChoice)
+            m_generalDataChoice(c);
     };
     wireView();
 }
@@ -205,6 +207,26 @@ void SecondaryForms::setConfigurationForms(std::function<void()> openOptimalMode
     m_menu.setRowAvailable(SettingsMenu::RowConfiguration, bool(m_openOptimalMode));
 }
 
+void SecondaryForms::setArrangementForm(std::function<void()> open)
+{
+    m_openArrangement = std::move(open);
+    m_menu.setRowAvailable(SettingsMenu::RowArrangement, bool(m_openArrangement));
+}
+
+void SecondaryForms::setEditor(std::function<bool()> active, std::function<void(const GeneralData::Click &)> onChoice)
+{
+    m_general.setEditorActive(std::move(active));
+    m_generalDataChoice = std::move(onChoice);
+    m_general.setEditorAvailable(bool(m_generalDataChoice));
+}
+
+void SecondaryForms::setEditedElement(std::function<std::optional<SelectionModel::EditedElement>()> element)
+{
+    m_selection.setEditedElement(std::move(element));
+}
+
+void SecondaryForms::openElementColour() { openSelection(Selector::ElementColour); }
+
 void SecondaryForms::openSelection(int selector, int subIndex)
 {
     // A selection form that is open is closed and shown anew for this list.
@@ -253,6 +275,11 @@ void SecondaryForms::menuClicked(int row)
         break;
     case SettingsMenu::Opens::ConfigurationList:
         openSelection(Selector::Configuration);
+        break;
+    case SettingsMenu::Opens::Arrangement:
+        if (!m_openArrangement)
+            return;
+        m_openArrangement();
         break;
     default:
         return; // forms of other parts of the program, not wired yet

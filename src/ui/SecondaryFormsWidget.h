@@ -82,6 +82,14 @@ public:
     // What the menu's optimal-mode row opens; with it the configuration row (the selection form's
     // list of configuration pages) becomes available too.
     void setConfigurationForms(std::function<void()> openOptimalMode);
+    // The same for the arrangement row.
+    void setArrangementForm(std::function<void()> open);
+    // The dashboard editor: whether it is active, and what a choice in the general data form asks
+    // of it. Its rows can be clicked once this is set.
+    void setEditor(std::function<bool()> active, std::function<void(const GeneralData::Click &)> onChoice);
+    // The object editor's element: its colour in the selection form (selector 16).
+    void setEditedElement(std::function<std::optional<SelectionModel::EditedElement>()> element);
+    void openElementColour();
     // Event 10: the final fit of the form of that kind and of every other form sized since.
     void finalFit(int kind);
     TForm_Shell *form(int kind) const;
@@ -130,6 +138,8 @@ private:
     std::vector<TForm_Shell *> m_adopted;
     std::function<void()> m_openOscilloscope;
     std::function<void()> m_openOptimalMode;
+    std::function<void()> m_openArrangement;
+    std::function<void(const GeneralData::Click &)> m_generalDataChoice;
 };
 
 } // namespace qn

@@ -56,6 +56,11 @@ public:
     };
 
     explicit SelectionModel(Deps deps);
+    // The object editor's selected element, once the editor exists.
+    void setEditedElement(std::function<std::optional<EditedElement>()> element)
+    {
+        m_deps.editedElement = std::move(element);
+    }
 
     // Builds the header and the list for the selector; a selector (or sub-index) that names
     // nothing builds no list and no header.

@@ -103,6 +103,14 @@ int textFit(const QString &text, double W, double H, int currentSize, const Text
     return fitLabel(text, W, H, currentSize, m, true, TextFitMinimum, wrap);
 }
 
+int captionFit(const QString &text, double W, double H, int startSize, const TextMeasure &m)
+{
+    int size = boxFit(text, W, H, startSize, m);
+    while (size > TextFitMinimum && !fitsTightly(text, W, H, size, m, false))
+        --size;
+    return size;
+}
+
 int labelFit(const QString &text, double W, double H, int currentSize, const TextMeasure &m, bool wrap)
 {
     return fitLabel(text, W, H, currentSize, m, false, LabelFitMinimum, wrap);

@@ -40,6 +40,9 @@ int textFit(const QString &text, double W, double H, int currentSize, const Text
 bool fitsBox(const QString &text, double W, double H, int size, const TextMeasure &m);
 // Whether text at size fits W x H without margins, wrapped at W when wrap is on.
 bool fitsTightly(const QString &text, double W, double H, int size, const TextMeasure &m, bool wrap);
+// The font size of a button's caption W x H: the box-fit size, made smaller (down to 3) while the
+// caption would not fit inside the button at all, so that a small button never shows it cut.
+int captionFit(const QString &text, double W, double H, int startSize, const TextMeasure &m);
 // The same for a label, at least 6.
 int labelFit(const QString &text, double W, double H, int currentSize, const TextMeasure &m, bool wrap = true);
 

@@ -159,7 +159,7 @@ TEST_F(SettingsWindow, LanguageStyleAndFontChangeEveryOpenFormAndSurviveARestart
     ASSERT_TRUE(menu->isOpen());
     EXPECT_EQ(menu->Label_Header->text(), QStringLiteral("Settings"));
     EXPECT_EQ(menu->item(0)->detail(), QStringLiteral("Bluetooth  QN ECU 00:11:22:33:44:55"));
-    EXPECT_FALSE(menu->item(5)->isEnabled()); // the arrangement menu comes later
+    EXPECT_TRUE(menu->item(5)->isEnabled()); // the arrangement menu
     EXPECT_EQ(menu->x() + menu->width(), window->width());
     EXPECT_FALSE(dashboardText(QStringLiteral("Gas level")).isEmpty());
 

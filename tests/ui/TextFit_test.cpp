@@ -208,3 +208,30 @@ TEST(Numbers, SortByValue)
 }
 
 } // namespace
+
+namespace {
+
+// A caption shrinks below the box-fit floor of 6 rather than be drawn wider or higher than its
+// button, and never below 3.
+TEST(CaptionFit, ShrinksUntilTheCaptionIsInsideTheButton)
+{
+    struct Case {
+        const char *text;
+        double w, h;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Scale", 60, 20, 18},  // room enough: the box fit decides
+        {"Scale", 11, 10, 4},   // 5 characters of 2 pixels in 11: 4 points, below the floor of 6
+        {"Averaging", 5, 3, 3}, // nothing fits: the smallest size
+    };
+    for (const Case &c : cases) {
+        const int size = captionFit(QString::fromLatin1(c.text), c.w, c.h, 20, fixedWidth);
+        EXPECT_EQ(size, c.expected) << c.text << " " << c.w << "x" << c.h;
+        if (size > 3) {
+            EXPECT_TRUE(fitsTightly(QString::fromLatin1(c.text), c.w, c.h, size, fixedWidth, false));
+        }
+    }
+}
+
+} // namespace
