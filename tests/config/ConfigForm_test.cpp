@@ -394,6 +394,52 @@ TEST_F(ConfigFormTest, RangePageDecimalParameters)
     EXPECT_EQ(sts.OMR_Max[2], int32_t(2.3 * 100));
 }
 
+TEST_F(ConfigFormTest, RangeBoxesAlwaysShowWhatIsStored)
+{
+    // The minimum brought up to the maximum: the maximum's box still takes in 120.0 (ten raw units
+    // above the minimum would be 121.0, where a spin box would show a maximum that is not stored).
+    sts.OMR_Min[6] = 300;
+    sts.OMR_Max[6] = 1200;
+    open(CfgPage::Range, 6);
+    form.spinChanged(0, 120.0);
+    EXPECT_EQ(sts.OMR_Min[6], 1200);
+    EXPECT_EQ(sts.OMR_Max[6], 1200);
+    EXPECT_DOUBLE_EQ(ctl(Kind::SpinBox, 0).spin.value, 120.0);
+    EXPECT_DOUBLE_EQ(ctl(Kind::SpinBox, 1).spin.value, 120.0);
+    EXPECT_DOUBLE_EQ(ctl(Kind::SpinBox, 1).spin.minimum, 120.0);
+    EXPECT_DOUBLE_EQ(ctl(Kind::SpinBox, 0).spin.maximum, 120.0);
+    form.spinChanged(1, 119.9); // still never below the minimum
+    EXPECT_EQ(sts.OMR_Max[6], 1200);
+    form.spinChanged(0, 100.0); // and the maximum's lowest follows the minimum down again
+    EXPECT_DOUBLE_EQ(ctl(Kind::SpinBox, 1).spin.minimum, 101.0);
+    form.close();
+
+    // Ranges from qndiag.ini past the limits, or upside down: shown as stored, and what the boxes
+    // then take keeps the minimum from rising further above the maximum.
+    const struct {
+        int p;
+        int32_t lo, hi;
+    } stored[] = {{1, 0, 8000}, {1, 1950, 2000}, {8, 0, 1000}, {6, -50, 2000}, {13, 1500, 1000}, {2, 250, 250}};
+    for (const auto &c : stored) {
+        SCOPED_TRACE(::testing::Message() << "p " << c.p << " " << c.lo << " .. " << c.hi);
+        sts.OMR_Min[size_t(c.p)] = c.lo;
+        sts.OMR_Max[size_t(c.p)] = c.hi;
+        open(CfgPage::Range, c.p);
+        const double d = std::pow(10.0, live[c.p].decimals);
+        const CfgSpin &min = ctl(Kind::SpinBox, 0).spin;
+        const CfgSpin &max = ctl(Kind::SpinBox, 1).spin;
+        EXPECT_DOUBLE_EQ(min.value, c.lo / d);
+        EXPECT_DOUBLE_EQ(max.value, c.hi / d);
+        EXPECT_LE(min.minimum, min.value);
+        EXPECT_GE(min.maximum, min.value);
+        EXPECT_LE(max.minimum, max.value);
+        EXPECT_GE(max.maximum, max.value);
+        EXPECT_LE(min.maximum, std::max(c.lo, c.hi) / d);
+        EXPECT_GE(max.minimum, std::min(c.lo, c.hi) / d);
+        form.close();
+    }
+}
+
 TEST_F(ConfigFormTest, RangePictureIsTheGaugeWithTheCurrentValue)
 {
     sts.OMR_Min[1] = 1000;
