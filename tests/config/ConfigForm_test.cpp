@@ -15,6 +15,7 @@
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -319,12 +320,36 @@ TEST_F(ConfigFormTest, NoCommandIsQueuedWhileTheLinkIsDown)
         form.buttonClicked(tag);
         EXPECT_EQ(script.keys().count(), 0) << tag;
         EXPECT_TRUE(messages.visible());
-        EXPECT_EQ(messages.text(), QLatin1String(ConfigForm::NotConnectedMessage));
+        EXPECT_EQ(messages.text(), t("Not_Connect"));
     }
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(config.GLS_Type, 5);
     EXPECT_EQ(config.SWL_Etalon, 0);
     EXPECT_FALSE(form.commands().pending());
+}
+
+TEST_F(ConfigFormTest, CommandMessagesAreInTheUsersLanguage)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QN_RESOURCES "/Language/Deutsch.lng"), dir.filePath("Deutsch.lng")));
+    sts.Language = QStringLiteral("Deutsch");
+    config.GLS_Type = 5;
+    config.SWL_Etalon = 100;
+    connected = false;
+    open(CfgPage::SoftwareLevel);
+    form.buttonClicked(2);
+    EXPECT_EQ(messages.text(), QStringLiteral("Keine Verbindung"));
+    messages.close();
+
+    // Set, and the re-read still shows the old reference.
+    connected = true;
+    liveAnswer(0x80, 112500000);
+    form.spinChanged(0, 12.0);
+    form.buttonClicked(2);
+    script.keys().pop();
+    form.rereadRequested();
+    configAnswer();
+    EXPECT_EQ(form.note(), QStringLiteral("Vom Steuerger\u00e4t nicht best\u00e4tigt: ") + t("Set") + " (" + t("Reference") + ")");
+    EXPECT_EQ(messages.text(), form.note());
 }
 
 TEST_F(ConfigFormTest, RangePageRpmDefaults)
