@@ -94,10 +94,17 @@ struct ConfigWindow : ::testing::Test {
         }
         core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
         window = std::make_unique<TForm_GEN>(*core, clock);
-        window->resize(1000, 760);
         window->show();
         settle(1200);
         ASSERT_TRUE(window->startupComplete());
+        // Showing places the window from the settings within the screen (800 x 600 offscreen);
+        // then it is given the size of a fitter's laptop the way an edge drag gives it one, so
+        // that the pages and the dashboard beside them show whole in the screenshots.
+        window->resize(1000, 760);
+        QApplication::processEvents();
+        core->events.post(Event::RefitWindow, 100);
+        settle(300);
+        ASSERT_EQ(window->size(), QSize(1000, 760));
     }
     void TearDown() override
     {
@@ -387,6 +394,8 @@ TEST_F(ConfigWindow, ScreenshotsOfEveryPageInTwoStyles)
         shot(s + QStringLiteral("-ranges"));
         click(omr()->item(5));
         settle(300);
+        // The range page covers the list it was opened from: no strip of the list's texts beside it.
+        EXPECT_LE(cfg()->x(), omr()->x()) << s.toStdString();
         expectNothingCut(s + " range");
         shot(s + QStringLiteral("-range"));
         cfg()->closeForm();
