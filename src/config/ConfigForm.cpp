@@ -569,7 +569,7 @@ bool ConfigForm::commandsAllowed()
     if (m_d.connected && m_d.connected())
         return true;
     // The key queue outlives the link: a command queued now would reach the next ECU connected.
-    m_d.messages.show(false, MsgKind::Notice, QString::fromLatin1(NotConnectedMessage),
+    m_d.messages.show(true, MsgKind::Notice, QString::fromLatin1(NotConnectedKey),
                       messageColour(MsgColour::Warning, m_d.colours));
     return false;
 }
@@ -658,7 +658,7 @@ void ConfigForm::commandResult(const QString &name, bool confirmed)
     if (confirmed) {
         m_note.clear();
     } else {
-        m_note = QString::fromLatin1(NotConfirmedPrefix) + name;
+        m_note = text(NotConfirmedKey) + QStringLiteral(": ") + name;
         m_d.messages.show(false, MsgKind::ErrorWithOk, m_note, messageColour(MsgColour::Warning, m_d.colours));
     }
     if (!m_open)

@@ -113,10 +113,11 @@ public:
     static constexpr int RereadEvent = 14;
     // A current total below this many injector counts (about 0.01 hours) reads as cleared.
     static constexpr uint32_t ClearedCounter = 1125000;
-    // Shown when a command is asked for while the link is down.
-    static constexpr const char *NotConnectedMessage = "No connection to the ECU: nothing was sent.";
-    // The start of the note and message when the ECU did not confirm a command.
-    static constexpr const char *NotConfirmedPrefix = "Not confirmed by the ECU: ";
+    // Text keys: the message when a command is asked for while the link is down, and the start
+    // of the note and message when the ECU did not confirm a command (followed by ": " and the
+    // command's name).
+    static constexpr const char *NotConnectedKey = "Not_Connect";
+    static constexpr const char *NotConfirmedKey = "MSG_CFG_Not_Confirmed";
 
     struct Deps {
         STS_Record &settings;

@@ -39,6 +39,8 @@ void ConfigForms::openPage(int page, int tag)
     if (m_cfg->isOpen())
         m_cfg->closeForm();
     m_core.configForm.setPage(page, tag);
+    // The range page opens over the list of ranges, which is wider while it scrolls.
+    m_cfg->setCoverWidth(m_omr->isOpen() ? m_omr->width() : 0);
     m_cfg->showForm();
 }
 

@@ -309,7 +309,7 @@ void TForm_CFG::sizeForm()
     // The form's width, or wider when the header would not fit beside the close button.
     const int header = int(measure().width(Label_Header->text(), fontSize())) + 2 + subform::CloseButtonWidth +
                        2 * subform::HeaderMargin + 2 * subform::PanelMargin;
-    m_formWidth = std::max(ConfigForm::FormWidth, header);
+    m_formWidth = std::max({ConfigForm::FormWidth, header, m_coverWidth});
     if (mainWindow())
         m_formWidth = std::min(m_formWidth, std::max(ConfigForm::FormWidth, mainWindow()->width()));
 

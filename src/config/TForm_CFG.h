@@ -48,6 +48,9 @@ public:
     static QString buttonText(const QPushButton *b);
     // The line under the rows that says a command was not confirmed (hidden otherwise).
     QLabel *note() const { return m_note; }
+    // At least this wide at the next showing (0: the form's own width): a form shown over another
+    // at the main window's top right covers it, rather than leaving a strip of its texts cut.
+    void setCoverWidth(int width) { m_coverWidth = width; }
 
     // The form's event handlers; each does nothing while the form fills itself.
     void TForm_CFG_OnSwitch_Switch(int tag, bool on);
@@ -92,6 +95,7 @@ private:
     std::vector<int> m_rowHeights;
     QString m_noteSized; // the note the form was last sized for
     int m_formWidth = ConfigForm::FormWidth;
+    int m_coverWidth = 0;
 };
 
 } // namespace qn

@@ -4,6 +4,7 @@
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -71,6 +72,16 @@ RangeEditor rangeEditor(int p, const STS_Record &s, const LiveTable &live)
         // The maximum keeps ten raw units above the minimum (0.1 with one decimal, 0.10 with two).
         e.min = RangeBox{lo / d, 0.1, hi / d, 0.1, decimals};
         e.max = RangeBox{hi / d, (lo + 10) / d, M / d, 0.1, decimals};
+    }
+    // A box's limits always take in the value it stands for, or the spin box would show that
+    // value clamped, which is not what is stored: the minimum may be brought up to the maximum
+    // (the maximum's lowest, ten raw units above it, then lies past the maximum), and qndiag.ini
+    // may hold any range. Widened so, the limits still keep an edited minimum at or below the
+    // maximum: the minimum's highest stays at the maximum and the maximum's lowest at the minimum
+    // whenever the stored minimum is not above the stored maximum.
+    for (RangeBox *b : {&e.min, &e.max}) {
+        b->minimum = std::min(b->minimum, b->value);
+        b->maximum = std::max(b->maximum, b->value);
     }
     return e;
 }

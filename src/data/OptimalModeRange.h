@@ -37,7 +37,8 @@ struct RangeBox {
 
 // The editor page of parameter p: engine speed and the thermocouple are edited in whole units
 // (steps of 100 and 1), every other parameter in its decimal unit with steps of 0.1. Each box is
-// limited by the other's value, so the minimum never passes the maximum.
+// limited by the other's value, so the minimum never passes the maximum, and its limits always
+// take in its own stored value, so that the box shows what is stored.
 struct RangeEditor {
     bool integer = false;
     double increment = 0.1;

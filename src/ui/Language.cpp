@@ -195,10 +195,13 @@ constexpr BuiltIn BuiltInList[] = {
     {"CFG_SWL_Working", "Working mode"},
     {"CFG_PHL_Sensor", "Gas level sensor"},
     {"CFG_PHL_Show_Dim", "Gas level in"},
+
+    // The program's own messages come after the list above, so that no key of it moves.
+    {"MSG_CFG_Not_Confirmed", "Not confirmed by the ECU"},
 };
 
 constexpr int BuiltInCount = int(std::size(BuiltInList));
-static_assert(BuiltInCount == 223);
+static_assert(BuiltInCount == 224);
 
 struct Tables {
     QStringList keys;

@@ -1,9 +1,9 @@
 // The configuration pages end to end against qndiag-sim on a pseudo-terminal, in the window: the
-// calculator's status button installs the software level sensor and enables the calculator, the
-// reference measurement runs through its states to working mode, the reference is set and
-// cleared, the current total cleared; each time the page and the simulator agree. An ECU that
-// ignores the command leaves the page on its state with the note that the change was not
-// confirmed. Screenshots of the pages go into the build tree.
+// software level page's own button installs its sensor, the calculator's status button starts the
+// reference measurement and enables the calculator, the measurement runs through its states to
+// working mode, the reference is set and cleared, the current total cleared; each time the page
+// and the simulator agree. An ECU that ignores the command leaves the page on its state with the
+// note that the change was not confirmed. Screenshots of the pages go into the build tree.
 
 #include "SimProcess.h"
 #include "app/AppCore.h"
@@ -83,6 +83,8 @@ struct ConfigSim : ::testing::Test {
         window->show();
         ASSERT_TRUE(waitFor([&] { return window->startupComplete(); }));
         ASSERT_TRUE(waitFor([&] { return core->link.connected && !core->config.ECU_Name.isEmpty(); }));
+        // The connection's message goes after its countdown: the pages are seen without it.
+        ASSERT_TRUE(waitFor([&] { return !core->messages.visible(); }));
     }
     void TearDown() override
     {
@@ -158,8 +160,27 @@ TEST_F(ConfigSim, EveryPageAgainstTheSimulatedEcu)
     configurationEntry(0);
     shot("log");
 
-    // The calculator's set-up: the software level sensor installed and measuring, the enable bit
-    // written; the page says so once the ECU reports it.
+    // The software level sensor installed from its own page. With the link up and a sender the
+    // menu leads to the sender's page, so the page is opened directly, as the range list opens
+    // its page: it says that the sensor is not installed and offers to set it.
+    window->configForms()->openPage(CfgPage::SoftwareLevel);
+    ASSERT_TRUE(waitFor([&] { return cfg()->isOpen(); }));
+    EXPECT_EQ(cfg()->Label_Header->text(), t("CFG_SWL_Sensor"));
+    ASSERT_TRUE(agree([&] { return stateText() == t("CFG_SWL_Off"); },
+                      [&] { return sim.state("gls") == 3 && sim.state("swl") == 0; }));
+    QPushButton *install = cfg()->buttons().at(3);
+    EXPECT_EQ(TForm_CFG::buttonText(install), t("Set") + QStringLiteral(" ?"));
+    shot("software-not-installed");
+    install->click();
+    ASSERT_TRUE(agree(
+        [&] { return stateText() == t("CFG_SWL_WaitSet") && TForm_CFG::buttonText(install) == t("Switch_Mode"); },
+        [&] { return sim.state("gls") == 5 && sim.state("swl") == 16; }));
+    EXPECT_EQ(core->config.GLS_Type, 5);
+    EXPECT_TRUE(cfg()->note()->isHidden());
+    shot("software-installed");
+
+    // The calculator's set-up: the reference measurement started, the enable bit written; the
+    // page says so once the ECU reports it.
     configurationEntry(1);
     ASSERT_EQ(cfg()->buttons().size(), 1u);
     QPushButton *status = cfg()->buttons()[0];

@@ -94,10 +94,17 @@ struct ConfigWindow : ::testing::Test {
         }
         core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
         window = std::make_unique<TForm_GEN>(*core, clock);
-        window->resize(1000, 760);
         window->show();
         settle(1200);
         ASSERT_TRUE(window->startupComplete());
+        // Showing places the window from the settings within the screen (800 x 600 offscreen);
+        // then it is given the size of a fitter's laptop the way an edge drag gives it one, so
+        // that the pages and the dashboard beside them show whole in the screenshots.
+        window->resize(1000, 760);
+        QApplication::processEvents();
+        core->events.post(Event::RefitWindow, 100);
+        settle(300);
+        ASSERT_EQ(window->size(), QSize(1000, 760));
     }
     void TearDown() override
     {
@@ -315,6 +322,52 @@ TEST_F(ConfigWindow, RangeListOpensTheEditorAndTheDashboardFollowsWhenItCloses)
     EXPECT_NE(gauge->bitmap(), before);
 }
 
+TEST_F(ConfigWindow, RangeBoxesShowWhatIsStored)
+{
+    // An engine-speed range in qndiag.ini past the boxes' limits (100 .. 7900 with steps of 100).
+    QFile f(paths.settingsFile);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("[OMR]\nMin_1=0\nMax_1=8000\n");
+    f.close();
+    start();
+    ASSERT_EQ(core->settings.sts.OMR_Min[1], 0);
+    ASSERT_EQ(core->settings.sts.OMR_Max[1], 8000);
+    menuRow(6);
+    ASSERT_TRUE(omr()->isOpen());
+    click(omr()->item(0));
+    settle(300);
+    ASSERT_EQ(cfg()->spinBoxes().size(), 2u);
+    EXPECT_EQ(cfg()->spinBoxes()[0]->value(), 0);
+    EXPECT_EQ(cfg()->spinBoxes()[1]->value(), 8000);
+    cfg()->spinBoxes()[1]->stepDown();
+    EXPECT_EQ(core->settings.sts.OMR_Max[1], 7900);
+    EXPECT_EQ(cfg()->spinBoxes()[1]->value(), 7900);
+    EXPECT_EQ(core->settings.sts.OMR_Min[1], 0); // untouched, still shown as stored
+    EXPECT_EQ(cfg()->spinBoxes()[0]->value(), 0);
+    cfg()->closeForm();
+
+    // The vaporizer temperature's minimum brought up to its maximum: both boxes show 120.0.
+    click(omr()->item(5));
+    settle(300);
+    ASSERT_TRUE(cfg()->isOpen());
+    QDoubleSpinBox *min = cfg()->spinBoxes()[0];
+    QDoubleSpinBox *max = cfg()->spinBoxes()[1];
+    EXPECT_EQ(min->value(), 30.0);
+    EXPECT_EQ(max->value(), 120.0);
+    min->setFocus();
+    min->setValue(120.0);
+    settle();
+    EXPECT_EQ(core->settings.sts.OMR_Min[6], 1200);
+    EXPECT_EQ(core->settings.sts.OMR_Max[6], 1200);
+    EXPECT_EQ(min->value(), 120.0);
+    EXPECT_EQ(max->value(), 120.0);
+    max->stepDown(); // the maximum may not pass below the minimum
+    EXPECT_EQ(core->settings.sts.OMR_Max[6], 1200);
+    EXPECT_EQ(max->value(), 120.0);
+    cfg()->closeForm();
+    EXPECT_EQ(omr()->item(5)->detail(), QStringLiteral("Min: 120.0; Max: 120.0"));
+}
+
 TEST_F(ConfigWindow, ScreenshotsOfEveryPageInTwoStyles)
 {
     model.setConfigByte(sim::Cfg::CutOffFlags, 0x10); // a QN-M4 unit gives the diesel quantity
@@ -341,6 +394,8 @@ TEST_F(ConfigWindow, ScreenshotsOfEveryPageInTwoStyles)
         shot(s + QStringLiteral("-ranges"));
         click(omr()->item(5));
         settle(300);
+        // The range page covers the list it was opened from: no strip of the list's texts beside it.
+        EXPECT_LE(cfg()->x(), omr()->x()) << s.toStdString();
         expectNothingCut(s + " range");
         shot(s + QStringLiteral("-range"));
         cfg()->closeForm();

@@ -15,6 +15,7 @@
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -319,12 +320,36 @@ TEST_F(ConfigFormTest, NoCommandIsQueuedWhileTheLinkIsDown)
         form.buttonClicked(tag);
         EXPECT_EQ(script.keys().count(), 0) << tag;
         EXPECT_TRUE(messages.visible());
-        EXPECT_EQ(messages.text(), QLatin1String(ConfigForm::NotConnectedMessage));
+        EXPECT_EQ(messages.text(), t("Not_Connect"));
     }
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(config.GLS_Type, 5);
     EXPECT_EQ(config.SWL_Etalon, 0);
     EXPECT_FALSE(form.commands().pending());
+}
+
+TEST_F(ConfigFormTest, CommandMessagesAreInTheUsersLanguage)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QN_RESOURCES "/Language/Deutsch.lng"), dir.filePath("Deutsch.lng")));
+    sts.Language = QStringLiteral("Deutsch");
+    config.GLS_Type = 5;
+    config.SWL_Etalon = 100;
+    connected = false;
+    open(CfgPage::SoftwareLevel);
+    form.buttonClicked(2);
+    EXPECT_EQ(messages.text(), QStringLiteral("Keine Verbindung"));
+    messages.close();
+
+    // Set, and the re-read still shows the old reference.
+    connected = true;
+    liveAnswer(0x80, 112500000);
+    form.spinChanged(0, 12.0);
+    form.buttonClicked(2);
+    script.keys().pop();
+    form.rereadRequested();
+    configAnswer();
+    EXPECT_EQ(form.note(), QStringLiteral("Vom Steuerger\u00e4t nicht best\u00e4tigt: ") + t("Set") + " (" + t("Reference") + ")");
+    EXPECT_EQ(messages.text(), form.note());
 }
 
 TEST_F(ConfigFormTest, RangePageRpmDefaults)
@@ -392,6 +417,52 @@ TEST_F(ConfigFormTest, RangePageDecimalParameters)
     form.spinChanged(1, 2.3);
     EXPECT_EQ(sts.OMR_Max[2], 229);
     EXPECT_EQ(sts.OMR_Max[2], int32_t(2.3 * 100));
+}
+
+TEST_F(ConfigFormTest, RangeBoxesAlwaysShowWhatIsStored)
+{
+    // The minimum brought up to the maximum: the maximum's box still takes in 120.0 (ten raw units
+    // above the minimum would be 121.0, where a spin box would show a maximum that is not stored).
+    sts.OMR_Min[6] = 300;
+    sts.OMR_Max[6] = 1200;
+    open(CfgPage::Range, 6);
+    form.spinChanged(0, 120.0);
+    EXPECT_EQ(sts.OMR_Min[6], 1200);
+    EXPECT_EQ(sts.OMR_Max[6], 1200);
+    EXPECT_DOUBLE_EQ(ctl(Kind::SpinBox, 0).spin.value, 120.0);
+    EXPECT_DOUBLE_EQ(ctl(Kind::SpinBox, 1).spin.value, 120.0);
+    EXPECT_DOUBLE_EQ(ctl(Kind::SpinBox, 1).spin.minimum, 120.0);
+    EXPECT_DOUBLE_EQ(ctl(Kind::SpinBox, 0).spin.maximum, 120.0);
+    form.spinChanged(1, 119.9); // still never below the minimum
+    EXPECT_EQ(sts.OMR_Max[6], 1200);
+    form.spinChanged(0, 100.0); // and the maximum's lowest follows the minimum down again
+    EXPECT_DOUBLE_EQ(ctl(Kind::SpinBox, 1).spin.minimum, 101.0);
+    form.close();
+
+    // Ranges from qndiag.ini past the limits, or upside down: shown as stored, and what the boxes
+    // then take keeps the minimum from rising further above the maximum.
+    const struct {
+        int p;
+        int32_t lo, hi;
+    } stored[] = {{1, 0, 8000}, {1, 1950, 2000}, {8, 0, 1000}, {6, -50, 2000}, {13, 1500, 1000}, {2, 250, 250}};
+    for (const auto &c : stored) {
+        SCOPED_TRACE(::testing::Message() << "p " << c.p << " " << c.lo << " .. " << c.hi);
+        sts.OMR_Min[size_t(c.p)] = c.lo;
+        sts.OMR_Max[size_t(c.p)] = c.hi;
+        open(CfgPage::Range, c.p);
+        const double d = std::pow(10.0, live[c.p].decimals);
+        const CfgSpin &min = ctl(Kind::SpinBox, 0).spin;
+        const CfgSpin &max = ctl(Kind::SpinBox, 1).spin;
+        EXPECT_DOUBLE_EQ(min.value, c.lo / d);
+        EXPECT_DOUBLE_EQ(max.value, c.hi / d);
+        EXPECT_LE(min.minimum, min.value);
+        EXPECT_GE(min.maximum, min.value);
+        EXPECT_LE(max.minimum, max.value);
+        EXPECT_GE(max.maximum, max.value);
+        EXPECT_LE(min.maximum, std::max(c.lo, c.hi) / d);
+        EXPECT_GE(max.minimum, std::min(c.lo, c.hi) / d);
+        form.close();
+    }
 }
 
 TEST_F(ConfigFormTest, RangePictureIsTheGaugeWithTheCurrentValue)

@@ -67,6 +67,9 @@ TEST_F(RangeTest, StoringTruncatesAndKeepsTheMinimumBelowTheMaximum)
     EXPECT_EQ(sts.OMR_Max[13], int32_t(14.99 * 100));
     EXPECT_TRUE(storeRange(6, 0, 120.0, sts, live)); // the minimum may reach the maximum
     EXPECT_EQ(sts.OMR_Min[6], 1200);
+    EXPECT_EQ(rangeEditor(6, sts, live).max.minimum, 120.0); // and the maximum's box still holds it
+    EXPECT_TRUE(storeRange(6, 1, 120.0, sts, live));
+    EXPECT_FALSE(storeRange(6, 1, 119.9, sts, live));
 
     for (const auto &[p, box, value] : {std::tuple{0, 0, 1.0}, {15, 0, 1.0}, {1, 2, 1000.0}, {1, 0, 50.0}})
         EXPECT_FALSE(storeRange(p, box, value, sts, live)) << p << " " << box << " " << value;
