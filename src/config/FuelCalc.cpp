@@ -1,4 +1,5 @@
 #include "config/FuelCalc.h"
+#include "platform/Numbers.h"
 
 #include "config/Config_Record.h"
 #include "config/LevelSensor.h"
@@ -35,16 +36,6 @@ double product(std::initializer_list<int64_t> factors)
     return overflowed ? approx : static_cast<double>(exact);
 }
 
-int32_t truncateToInt32(double v)
-{
-    if (!(v == v)) // NaN
-        return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v); // truncates toward zero
-}
 
 } // namespace
 
@@ -103,15 +94,7 @@ bool fccStatusClicked(bool connected, const Config_Record &c, KeyQueue &keys)
     return true;
 }
 
-int32_t fccSetting(double value, int scale)
-{
-    const double v = value * scale;
-    double f = std::floor(v);
-    const double frac = v - f;
-    if (frac > 0.5 || (frac == 0.5 && std::fmod(f, 2.0) != 0.0))
-        f += 1.0;
-    return truncateToInt32(f);
-}
+int32_t fccSetting(double value, int scale) { return nearestEven(value * scale); }
 
 bool consumptionPerHundredKm(const Config_Record &c) { return hasBits(c.Cut_Off_Flags, 0x20); }
 

@@ -1,4 +1,5 @@
 #include "config/LevelSensor.h"
+#include "platform/Numbers.h"
 
 #include "config/Config_Record.h"
 #include "data/LiveValues.h"
@@ -24,26 +25,7 @@ constexpr double HoursPerEtalon = 0.01864135;          // 2^21 counts
 constexpr int LevelSensorEvent = 14;                   // configuration read again
 constexpr int RereadDelayMs = 2000;
 
-// Nearest integer, halves to the even neighbour.
-int64_t nearestEven(double v)
-{
-    double f = std::floor(v);
-    const double frac = v - f;
-    if (frac > 0.5 || (frac == 0.5 && std::fmod(f, 2.0) != 0.0))
-        f += 1.0;
-    return int64_t(f);
-}
 
-int32_t truncated(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
-}
 
 int validSensitivity(int32_t &sensitivity)
 {
@@ -73,13 +55,13 @@ int32_t nextSensitivity(int32_t counter)
     return next > 4 || next < 0 ? 0 : next;
 }
 
-int32_t barVoltFromVolts(double volts) { return truncated(volts * 100); }
+int32_t barVoltFromVolts(double volts) { return truncateToInt32(volts * 100); }
 
 int32_t levelInBar(int32_t R, int32_t barVolt)
 {
     if (barVolt <= 0)
         return 0;
-    return truncated(double(R) * 200 / (double(barVolt) * 2.046));
+    return truncateToInt32(double(R) * 200 / (double(barVolt) * 2.046));
 }
 
 bool levelShownInBar(const Config_Record &c, const STS_Record &s)

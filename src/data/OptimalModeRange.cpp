@@ -1,4 +1,5 @@
 #include "data/OptimalModeRange.h"
+#include "platform/Numbers.h"
 
 #include "data/LiveValues.h"
 #include "ui/Language.h"
@@ -19,17 +20,7 @@ bool integerParameter(int p) { return p == LV_RPM || p == LV_TCouple; }
 
 // A spin box value in raw units, truncated toward zero (2.3 with two decimals is 229: the product
 // lies just below 230).
-int32_t rawFromBox(double value, int scale)
-{
-    const double v = value * scale;
-    if (!(v == v))
-        return 0;
-    if (v >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
-}
+int32_t rawFromBox(double value, int scale) { return truncateToInt32(value * scale); }
 
 bool within(double value, const RangeBox &box)
 {

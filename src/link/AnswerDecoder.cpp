@@ -1,4 +1,5 @@
 #include "link/AnswerDecoder.h"
+#include "platform/Numbers.h"
 
 #include "config/Config_Record.h"
 #include "config/FuelCalc.h"
@@ -29,26 +30,6 @@ int32_t clampToInt32(int64_t v)
     return static_cast<int32_t>(v);
 }
 
-int32_t truncateToInt32(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
-
-// Nearest integer, halves to the even neighbour, independent of the floating-point rounding mode.
-int32_t nearestEven(double v)
-{
-    double f = std::floor(v);
-    const double frac = v - f;
-    if (frac > 0.5 || (frac == 0.5 && std::fmod(f, 2.0) != 0.0))
-        f += 1.0;
-    return truncateToInt32(f);
-}
 
 // The ECU pads its fixed-width text fields with blanks, or with zero bytes when a field is short:
 // both go from the ends, as every character up to and including the blank does.

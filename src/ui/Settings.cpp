@@ -1,4 +1,5 @@
 #include "ui/Settings.h"
+#include "platform/Numbers.h"
 
 #include "ui/WindowFrame.h"
 
@@ -89,17 +90,6 @@ int fontSizeIndex(int32_t size)
     return 1;
 }
 
-int32_t truncated(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    const double t = std::trunc(v);
-    if (t >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (t <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(t);
-}
 
 } // namespace
 
@@ -278,7 +268,7 @@ SaveResult SaveSettings(const Settings &settings, const Paths &paths, const Wind
     ini.writeString(SET, QStringLiteral("Style"), s.Style);
     ini.writeString(SET, QStringLiteral("Language"), s.Language);
     ini.writeBool(SET, QStringLiteral("Full_Screen"), s.Full_Screen);
-    ini.writeInteger(SET, QStringLiteral("RC_Width"), truncated(window.rcWidth));
+    ini.writeInteger(SET, QStringLiteral("RC_Width"), truncateToInt32(window.rcWidth));
     ini.writeInteger(SET, QStringLiteral("Page_Index"), s.Page_Index);
 
     ini.writeBool(CON, QStringLiteral("Type"), s.CON_Type);
