@@ -5,6 +5,7 @@
 // and the simulator agree. An ECU that ignores the command leaves the page on its state with the
 // note that the change was not confirmed. Screenshots of the pages go into the build tree.
 
+#include "WindowTestSupport.h"
 #include "SimProcess.h"
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
@@ -32,6 +33,8 @@
 #include <gtest/gtest.h>
 
 using namespace qn;
+using qn::test::click;
+using qn::test::mouse;
 
 namespace {
 
@@ -44,17 +47,6 @@ bool waitFor(const std::function<bool()> &pred, int ms = 30000)
     return pred();
 }
 
-void click(QWidget *w)
-{
-    ASSERT_NE(w, nullptr);
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
 
 constexpr double HoursPerEtalon = 0.01864135;
 

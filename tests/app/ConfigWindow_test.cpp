@@ -3,6 +3,7 @@
 // controls that show and send what the models say, laid out so that no text is cut; screenshots
 // of every page and of the range list in two styles go into the build tree.
 
+#include "WindowTestSupport.h"
 #include "EcuModel.h"
 #include "EcuResponder.h"
 #include "InProcessEcu.h"
@@ -33,20 +34,11 @@
 #include <gtest/gtest.h>
 
 using namespace qn;
+using qn::test::click;
+using qn::test::mouse;
 
 namespace {
 
-void click(QWidget *w)
-{
-    ASSERT_NE(w, nullptr);
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
 
 // Whether a label's text fits its box as it is laid out (wrapped when it wraps).
 bool textFits(const QLabel *l)

@@ -3,6 +3,7 @@
 // show at once on the open forms and the dashboard and come back after a restart. Screenshots of
 // every settings form in every style land in the build tree.
 
+#include "WindowTestSupport.h"
 #include "EcuModel.h"
 #include "EcuResponder.h"
 #include "FakeBluetooth.h"
@@ -40,6 +41,8 @@
 #include <gtest/gtest.h>
 
 using namespace qn;
+using qn::test::click;
+using qn::test::mouse;
 
 namespace {
 
@@ -50,17 +53,6 @@ struct TwoPorts : PortAccess {
     QString nameOf(const Transport &) const override { return QString(); }
 };
 
-void click(QWidget *w)
-{
-    ASSERT_NE(w, nullptr);
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
 
 QRadioButton *radio(TForm_SEL *sel, const QString &text)
 {

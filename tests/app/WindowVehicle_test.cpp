@@ -3,6 +3,7 @@
 // switches the simulated car to petrol and back to gas on a click, and the data log writes its
 // four files at about one record a second. Screenshots of the panel go into the build tree.
 
+#include "WindowTestSupport.h"
 #include "SimProcess.h"
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 using namespace qn;
+using qn::test::click;
+using qn::test::mouse;
 
 namespace {
 
@@ -51,16 +54,6 @@ bool levelPattern(const std::string &s)
     return s == "6" || s == "1" || s == "12" || s == "123" || s == "1234" || s == "12345";
 }
 
-void click(QWidget *w)
-{
-    const QPointF pos(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
 
 QStringList dataFiles(const QString &folder)
 {

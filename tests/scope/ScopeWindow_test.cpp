@@ -4,6 +4,7 @@
 // the hover readout, load through the file dialog, and close the program while recording. The
 // screenshots land in the build tree.
 
+#include "WindowTestSupport.h"
 #include "ScopeTestSupport.h"
 #include "SimProcess.h"
 #include "app/AppCore.h"
@@ -34,6 +35,8 @@
 #include <gtest/gtest.h>
 
 using namespace qn;
+using qn::test::click;
+using qn::test::mouse;
 
 namespace {
 
@@ -48,18 +51,7 @@ bool waitFor(const std::function<bool()> &pred, int ms = Bound)
     return pred();
 }
 
-void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
-void click(QWidget *w, QPointF pos)
-{
-    mouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton);
-    mouse(w, QEvent::MouseButtonRelease, pos, Qt::NoButton);
-}
 
 struct ScopeWindowTest : ::testing::Test {
     QTemporaryDir dir;
