@@ -14,6 +14,7 @@
 // The final fit of a form follows 50 ms later through the event queue, by design; it is not counted.
 // Usage: bench_config [RUNS]
 
+#include "BenchWindow.h"
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
 #include "config/ConfigFormsWidget.h"
@@ -35,35 +36,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
 
-double timed(QWidget &window, const std::function<void()> &action)
-{
-    QElapsedTimer t;
-    t.start();
-    action();
-    QApplication::processEvents();
-    window.repaint();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void report(const char *what, std::vector<double> ms, double target)
-{
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    std::printf("%-62s median %7.3f ms, worst %7.3f ms (target < %g ms) %s\n", what, median, ms.back(), target,
-                median < target ? "ok" : "MISSED");
-}
-
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-} // namespace
+using namespace qn::bench;
 
 int main(int argc, char **argv)
 {
@@ -71,25 +45,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 20;
 
-    QTemporaryDir dir;
-    qn::Paths paths = qn::computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
-    paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
-    QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
-    QFile ini(paths.settingsFile);
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[SET]\nRun_App=1\n[CON]\nType=0\nPort=/dev/null\nAuto=0\n");
-    ini.close();
-
-    qn::QtTimerHost timers;
-    qn::SerialPortAccess ports;
-    qn::PlatformBluetooth bluetooth;
-    qn::AppCore core(qn::AppCore::Deps{timers, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
-    qn::TForm_GEN window(core, timers);
-    window.show();
-    QElapsedTimer startup;
-    startup.start();
-    while (!window.startupComplete() && startup.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    qn::bench::Window w;
+    qn::AppCore &core = *w.core;
+    qn::TForm_GEN &window = *w.window;
     qn::ConfigForms &forms = *window.configForms();
 
     const char *names[] = {"", "show page 1, data log", "show page 2, fuel consumption calculator",

@@ -9,6 +9,7 @@
 // The final fit of a form follows 50 ms later through the event queue, by design; it is not counted.
 // Usage: bench_settings [RUNS]
 
+#include "BenchWindow.h"
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
 #include "link/Unit_Bluetooth.h"
@@ -35,46 +36,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
 
-void click(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
-
-// Runs action, then lets the toolkit lay out and paint the window; returns milliseconds.
-double timed(QWidget &window, const std::function<void()> &action)
-{
-    QElapsedTimer t;
-    t.start();
-    action();
-    QApplication::processEvents();
-    window.repaint();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void report(const char *what, std::vector<double> ms, double target)
-{
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    std::printf("%-62s median %6.1f ms, worst %6.1f ms (target < %.0f ms) %s\n", what, median, ms.back(), target,
-                median < target ? "ok" : "MISSED");
-}
-
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-} // namespace
+using namespace qn::bench;
 
 int main(int argc, char **argv)
 {
@@ -82,26 +45,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 20;
 
-    QTemporaryDir dir;
-    qn::Paths paths = qn::computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
-    paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
-    paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
-    QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
-    QFile ini(paths.settingsFile);
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[SET]\nRun_App=1\n[CON]\nType=0\nPort=/dev/null\nAuto=0\n");
-    ini.close();
-
-    qn::QtTimerHost timers;
-    qn::SerialPortAccess ports;
-    qn::PlatformBluetooth bluetooth;
-    qn::AppCore core(qn::AppCore::Deps{timers, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
-    qn::TForm_GEN window(core, timers);
-    window.show();
-    QElapsedTimer startup;
-    startup.start();
-    while (!window.startupComplete() && startup.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    qn::bench::Window w;
+    qn::AppCore &core = *w.core;
+    qn::TForm_GEN &window = *w.window;
+    const qn::Paths &paths = w.paths;
     qn::SecondaryForms &forms = *window.forms();
     std::printf("dashboard objects: %d, font families on this machine: %d\n", core.board.objectCount(),
                 int(QFontDatabase::families().size()));
@@ -136,7 +83,8 @@ int main(int argc, char **argv)
     settle(80);
     click(forms.settingsMenu()->item(1)); // the language list, over the menu
     settle(80);
-    for (int i = 0; i < runs; ++i) {
+    // An even number of changes, so that the last brings English back.
+    for (int i = 0; i < runs + runs % 2; ++i) {
         const QString next = i % 2 == 0 ? QStringLiteral("Deutsch") : QStringLiteral("English");
         QRadioButton *button = nullptr;
         for (QRadioButton *b : forms.selection()->radioButtons())

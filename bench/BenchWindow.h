@@ -1,0 +1,94 @@
+#pragma once
+// The window as qndiag builds it (AppCore + TForm_GEN with the default dashboard) under the
+// offscreen platform, not connected, for the benchmarks of the forms; and the timing helpers they
+// share.
+
+#include "app/AppCore.h"
+#include "app/TForm_GEN.h"
+#include "link/Unit_Bluetooth.h"
+#include "link/Unit_SerialAccess.h"
+#include "ui/Folders.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace qn::bench {
+
+// A left click in the middle of the widget.
+inline void click(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+// Runs action, then lets the toolkit lay out and paint the window; returns milliseconds.
+inline double timed(QWidget &window, const std::function<void()> &action)
+{
+    QElapsedTimer t;
+    t.start();
+    action();
+    QApplication::processEvents();
+    window.repaint();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Median and worst against the target, in milliseconds.
+inline void report(const char *what, std::vector<double> ms, double target)
+{
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    std::printf("%-62s median %7.3f ms, worst %7.3f ms (target < %g ms) %s\n", what, median, ms.back(), target,
+                median < target ? "ok" : "MISSED");
+}
+
+// Lets the real timers and queued events run for about ms milliseconds.
+inline void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Window {
+    QTemporaryDir dir;
+    Paths paths;
+    QtTimerHost timers;
+    SerialPortAccess ports;
+    PlatformBluetooth bluetooth;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<TForm_GEN> window;
+
+    Window()
+    {
+        paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+        paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
+        paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
+        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+        QFile ini(paths.settingsFile);
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[SET]\nRun_App=1\n[CON]\nType=0\nPort=/dev/null\nAuto=0\n");
+        ini.close();
+        core = std::make_unique<AppCore>(AppCore::Deps{timers, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
+        window = std::make_unique<TForm_GEN>(*core, timers);
+        window->show();
+        QElapsedTimer startup;
+        startup.start();
+        while (!window->startupComplete() && startup.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+};
+
+} // namespace qn::bench
