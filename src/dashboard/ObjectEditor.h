@@ -113,9 +113,17 @@ public:
     void lineUp(int vertical, int horizontal);
     // Elements moved to start at 4,4 and frame 0 sized around them with 4 pixels to spare.
     void fit();
-    // Takes back the last change; false when there is none.
+    // Takes back the last change; false when there is none. A gesture is one change.
     bool undo();
     bool canUndo() const { return !m_undo.empty(); }
+    size_t undoSteps() const { return m_undo.size(); }
+    // A gesture: a frame or a grip dragged from press to release, a bottom toolbar button held
+    // with its repeats. The frames as they were before it are kept once, however many moves it
+    // makes, so that one undo takes the whole gesture back. A gesture that changes nothing leaves
+    // no step. Beginning one ends the one before.
+    void beginGesture();
+    void endGesture();
+    bool inGesture() const { return m_gesture; }
 
     // A new size of the frame and preview areas (the window changed): frame 0 is centred again.
     void setArea(const QSizeF &area);
@@ -151,7 +159,10 @@ public:
 private:
     void createFrame0(int kind, int page);
     void centre();
+    // Keeps the frames for undo before a change: once per gesture, otherwise every time.
     void pushUndo();
+    // A change that is always a step of its own (add, delete, clear, colour, align, line up).
+    void pushStep();
     void changed();
     Frame newFrame(int kind, const QRectF &rect) const;
     void addFuelSet();
@@ -173,6 +184,8 @@ private:
         int selected = -1;
     };
     std::vector<Snapshot> m_undo;
+    bool m_gesture = false;
+    bool m_gestureKept = false; // the gesture's step is on the undo stack
 };
 
 } // namespace qn

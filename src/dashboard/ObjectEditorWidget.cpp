@@ -169,10 +169,15 @@ void ObjectEditorWidget::rebuildFrames()
         auto *f = new GripFrameWidget(m_frameArea, GripFrameWidget::Body::Drag, ObjectEditor::GripSize);
         f->setObjectName(QStringLiteral("Frame_") + QString::number(i));
         f->setMinimumFrameSize(ObjectEditor::MinFrameSize);
+        // From press to release a drag is one step to take back, however many moves it makes.
         f->pressed = [this, index](QPointF pos) {
             m_press = pos;
+            m_deps.objects.beginGesture();
             m_deps.objects.select(index);
         };
+        f->released = [this] { m_deps.objects.endGesture(); };
+        f->gripPressed = [this] { m_deps.objects.beginGesture(); };
+        f->resizeEnded = [this] { m_deps.objects.endGesture(); };
         f->dragged = [this, index](QPointF pos) {
             const auto &fr = m_deps.objects.frames();
             if (size_t(index) >= fr.size())

@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -264,6 +265,11 @@ TEST_F(EditorWindow, RebuildTheDashboardFromTheWindowAndFindItAsLeftAfterARestar
     EXPECT_EQ(dash().objectPanel(a)->geometry(), before.translated(30, 20));
     EXPECT_EQ(layoutValue(a, "Pos_X_1"), before.x() + 30);
     EXPECT_EQ(layoutValue(a, "Pos_Y_1"), before.y() + 20);
+    // One click on "Right" of the bottom toolbar: a pixel further, written as it is let go.
+    click(editor().bottomButton(DashboardEditor::Right));
+    settle();
+    EXPECT_EQ(board.object(a)->rect, before.translated(31, 20));
+    EXPECT_EQ(layoutValue(a, "Pos_X_1"), before.x() + 31);
 
     // Held past the right edge for a second: it goes to the next page, which is shown.
     QWidget *text = firstText(a);
@@ -311,7 +317,13 @@ TEST_F(EditorWindow, RebuildTheDashboardFromTheWindowAndFindItAsLeftAfterARestar
     ASSERT_EQ(editing().objects.frameCount(), 3);
     GripFrameWidget *valueFrame = oe->frame(2);
     ASSERT_NE(valueFrame, nullptr);
-    drag(valueFrame, QPointF(20, 20), QPointF(20, 70)); // the value below the name
+    drag(valueFrame, QPointF(20, 20), QPointF(20, 70), 10); // the value below the name
+    EXPECT_EQ(editing().objects.frames()[2].rect.topLeft(), QPointF(0, 50));
+    // The drag, all ten moves of it, is one step: Ctrl+Z puts the value back, and it is dragged again.
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editing().objects.frames()[2].rect.topLeft(), QPointF(0, 0));
+    EXPECT_EQ(editing().objects.frameCount(), 3);
+    drag(oe->frame(2), QPointF(20, 20), QPointF(20, 70));
     EXPECT_EQ(editing().objects.frames()[2].rect.topLeft(), QPointF(0, 50));
     GripFrameWidget *nameFrame = oe->frame(1);
     const QPointF right = nameFrame->gripRect(3).center();

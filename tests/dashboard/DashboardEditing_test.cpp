@@ -297,6 +297,14 @@ TEST_F(EditingTest, TheObjectEditorsButtonsActOnItsElements)
     ASSERT_TRUE(e->objects.selectedColour(c));
     EXPECT_EQ(c, 0xFF0000FFu);
     e->editor.bottomClick(DashboardEditor::Right);
+    e->editor.bottomReleased();
+    EXPECT_EQ(e->objects.frames()[size_t(t)].rect.x(), 1);
+    // A button held through its repeats is one step to take back.
+    for (int n = 0; n < 5; ++n)
+        e->editor.bottomClick(DashboardEditor::Right);
+    e->editor.bottomReleased();
+    EXPECT_EQ(e->objects.frames()[size_t(t)].rect.x(), 6);
+    EXPECT_TRUE(e->editor.undo());
     EXPECT_EQ(e->objects.frames()[size_t(t)].rect.x(), 1);
     e->editor.topClick(DashboardEditor::Del);
     answerLast(true);

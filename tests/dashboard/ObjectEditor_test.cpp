@@ -258,6 +258,58 @@ TEST_F(ObjectEditorTest, UndoTakesBackEachChangeInTurn)
     EXPECT_FALSE(oe.undo());
 }
 
+TEST_F(ObjectEditorTest, AGestureIsOneStepToTakeBackHoweverManyMovesItMakes)
+{
+    oe.openForKind(1, QSizeF(400, 300), 1);
+    const int i = oe.addElement(ElementKind::Current);
+    // A frame dragged through 150 mouse moves, as the frame's press and release frame it.
+    oe.beginGesture();
+    oe.select(i);
+    for (int x = 1; x <= 150; ++x)
+        oe.moveFrame(i, QPointF(x, x / 2));
+    oe.endGesture();
+    // A grip dragged wider, then a nudge button held through ten repeats.
+    oe.beginGesture();
+    for (int w = 51; w <= 80; ++w)
+        oe.resizeFrame(i, QRectF(150, 75, w, 50));
+    oe.endGesture();
+    oe.beginGesture();
+    for (int n = 0; n < 10; ++n)
+        oe.nudge(1, 0);
+    oe.endGesture();
+    // A press that moves nothing is no step.
+    oe.beginGesture();
+    oe.select(i);
+    oe.endGesture();
+    EXPECT_EQ(oe.undoSteps(), 4u); // the add and three gestures: the add was not pushed off
+
+    const QRectF steps[] = {QRectF(150, 75, 80, 50), QRectF(150, 75, 50, 50), QRectF(0, 0, 50, 50)};
+    EXPECT_EQ(rect(i), QRectF(160, 75, 80, 50));
+    for (const QRectF &r : steps) {
+        EXPECT_TRUE(oe.undo());
+        EXPECT_EQ(rect(i), r);
+    }
+    EXPECT_TRUE(oe.undo());
+    EXPECT_EQ(oe.frameCount(), 1);
+    EXPECT_FALSE(oe.undo());
+
+    // Outside a gesture every move is a step, and an add inside a gesture is one of its own.
+    const int j = oe.addElement(ElementKind::Current);
+    oe.moveFrame(j, QPointF(5, 5));
+    oe.moveFrame(j, QPointF(6, 6));
+    EXPECT_EQ(oe.undoSteps(), 3u);
+    oe.beginGesture();
+    oe.moveFrame(j, QPointF(7, 7));
+    oe.addElement(ElementKind::Minimum);
+    oe.moveFrame(j, QPointF(8, 8));
+    oe.moveFrame(j, QPointF(9, 9));
+    oe.endGesture();
+    EXPECT_EQ(oe.undoSteps(), 6u);
+    EXPECT_TRUE(oe.undo());
+    EXPECT_EQ(rect(j).topLeft(), QPointF(7, 7));
+    EXPECT_EQ(oe.frameCount(), 3);
+}
+
 // ---- the layout written on save ----
 
 struct ObjectEditorSave : ObjectEditorTest {

@@ -199,6 +199,9 @@ void DashboardEditor::bottomClick(int n)
         return;
     if (objectEditorOpen()) {
         ObjectEditor &oe = m_deps.objects;
+        // A button held with its repeats is one step to take back; its release ends it.
+        if (!oe.inGesture())
+            oe.beginGesture();
         switch (n) {
         case IncWidth: oe.grow(1, 0); break;
         case DecWidth: oe.grow(-1, 0); break;
@@ -231,6 +234,8 @@ void DashboardEditor::bottomClick(int n)
 
 void DashboardEditor::bottomReleased()
 {
+    if (objectEditorOpen())
+        m_deps.objects.endGesture();
     if (m_nudged && m_deps.selection.hasSelection())
         m_deps.selection.nudgeEnded();
     m_nudged = false;
