@@ -126,6 +126,7 @@ void ObjectEditor::createFrame0(int kind, int page)
 {
     m_frames.clear();
     m_selected = -1;
+    m_picked = -1;
     m_undo.clear();
     endGesture();
     m_dirty = false;
@@ -219,6 +220,7 @@ void ObjectEditor::close()
     m_open = false;
     m_frames.clear();
     m_selected = -1;
+    m_picked = -1;
     m_edited = -1;
     m_undo.clear();
     endGesture();
@@ -264,6 +266,8 @@ void ObjectEditor::select(int i)
     if (!m_open)
         return;
     m_selected = i >= 0 && i < int(m_frames.size()) ? i : -1;
+    if (m_selected >= 0)
+        m_picked = m_selected;
     changed();
 }
 

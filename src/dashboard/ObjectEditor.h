@@ -76,6 +76,9 @@ public:
     const std::vector<Frame> &frames() const { return m_frames; }
     int frameCount() const { return int(m_frames.size()); }
     int selected() const { return m_selected; }
+    // The frame picked last, with the mouse or the selector button (-1 since opening): the
+    // selector goes on from it.
+    int lastPicked() const { return m_picked; }
     QSizeF area() const { return m_area; }
     // The working oscilloscope record (Exp, View, Range) of an oscilloscope object.
     const ScopePart &scope() const { return m_scope; }
@@ -174,6 +177,7 @@ private:
     int m_page = 1;
     std::vector<Frame> m_frames;
     int m_selected = -1;
+    int m_picked = -1;
     double m_fx = 1;
     double m_fy = 1;
     QSizeF m_area;

@@ -150,6 +150,36 @@ TEST_F(EditingTest, ASelectorOfThreeCandidatesWrapsToTheFirst)
     EXPECT_FALSE(e->selection.hasSelection());
 }
 
+TEST_F(EditingTest, TheSelectorGoesOnFromWhatTheMousePicked)
+{
+    // On the dashboard: from the object pressed last.
+    threeObjects();
+    e->editor.enter();
+    e->editor.press(DashList::Objects, 1, QPointF(2, 2));
+    e->selection.drop();
+    e->editor.selectorClick();
+    EXPECT_EQ(e->selection.selected(), 2);
+    e->editor.press(DashList::Objects, 2, QPointF(2, 2));
+    e->selection.drop();
+    e->editor.selectorClick();
+    EXPECT_EQ(e->selection.selected(), 0); // past the last candidate: the first
+
+    // In the object editor: from the frame pressed last, also after a step that drops the selection.
+    e->editor.createObject(2);
+    for (int k : {ElementKind::LongName, ElementKind::ShortName, ElementKind::Current})
+        e->objects.addElement(k);
+    e->objects.select(2); // a press on frame 2
+    e->editor.selectorClick();
+    EXPECT_EQ(e->objects.selected(), 3);
+    e->editor.selectorClick();
+    EXPECT_EQ(e->objects.selected(), 0);
+    e->objects.select(1);
+    e->objects.addElement(ElementKind::Minimum); // no frame selected after it
+    ASSERT_EQ(e->objects.selected(), -1);
+    e->editor.selectorClick();
+    EXPECT_EQ(e->objects.selected(), 2);
+}
+
 TEST_F(EditingTest, PressesOutsideTheEditorSelectOnlyOnTheObjectItself)
 {
     threeObjects();

@@ -6,6 +6,7 @@
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qn {
@@ -249,7 +250,8 @@ void DashboardEditor::selectorClick()
         ObjectEditor &oe = m_deps.objects;
         if (oe.frameCount() == 0)
             return;
-        ++m_selectorTag;
+        // On from the frame picked last, whether by the mouse or by this button.
+        m_selectorTag = oe.lastPicked() + 1;
         if (m_selectorTag > oe.frameCount() - 1 || m_selectorTag < 0)
             m_selectorTag = 0;
         oe.select(m_selectorTag);
@@ -262,6 +264,10 @@ void DashboardEditor::selectorClick()
             candidates.push_back(int(i));
     if (candidates.empty())
         return;
+    // On from the object selected last, whether by the mouse or by this button.
+    if (const auto at = std::find(candidates.begin(), candidates.end(), m_deps.selection.selected());
+        at != candidates.end())
+        m_selectorTag = int(at - candidates.begin());
     ++m_selectorTag;
     if (m_selectorTag >= int(candidates.size()) || m_selectorTag < 0)
         m_selectorTag = 0;
