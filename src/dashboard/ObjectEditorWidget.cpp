@@ -79,8 +79,10 @@ ObjectEditorWidget::ObjectEditorWidget(Deps deps, QWidget *parent) : QWidget(par
     m_previewOutline = new QFrame(m_previewArea);
     m_previewOutline->setObjectName(QStringLiteral("Preview_Outline"));
     m_previewOutline->setFrameShape(QFrame::Box);
+    // Named as the dashboard's object panels are, so that every style gives it their instrument
+    // ground: the elements' colours read here as they will on the dashboard.
     m_previewPanel = new QFrame(m_previewArea);
-    m_previewPanel->setObjectName(QStringLiteral("Panel_PreviewObject"));
+    m_previewPanel->setObjectName(QStringLiteral("BoxP_Preview"));
     m_previewPanel->setContentsMargins(4, 4, 4, 4);
 }
 

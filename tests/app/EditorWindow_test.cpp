@@ -22,6 +22,7 @@
 #include "platform/IniFile.h"
 #include "scope/OscForm.h"
 #include "scope/TForm_OSC.h"
+#include "ui/Appearance.h"
 #include "ui/FittedTextWidget.h"
 #include "ui/Folders.h"
 #include "ui/SecondaryFormsWidget.h"
@@ -458,6 +459,15 @@ TEST_F(EditorWindow, ScreenshotsOfTheEditorTheObjectEditorAndTheArrangementMenuI
         EXPECT_EQ(editing().objects.objectKind(), ObjectKind::Oscilloscope);
         editing().objects.select(6); // the diagram
         shot(QStringLiteral("editor-%1-object-editor").arg(s));
+        // The preview stands on the ground of the dashboard's objects, on which the captions in the
+        // font colour read as they will on the dashboard.
+        QWidget *preview = editor().objectEditor()->findChild<QWidget *>(QStringLiteral("BoxP_Preview"));
+        ASSERT_NE(preview, nullptr);
+        const QImage ground = preview->grab().toImage();
+        const QImage object = dash().objectPanel(core->board.objectsOnPage(0).front())->grab().toImage();
+        const QRgb previewGround = ground.pixel(ground.width() / 2, 0);
+        EXPECT_EQ(previewGround, object.pixel(object.width() / 2, 0)) << style;
+        EXPECT_GE(contrastRatio(previewGround, core->settings.sts.FNT_Color), 4.5) << style;
         checkTexts(s + QStringLiteral(" object editor"));
         editing().editor.leave(); // closes the object editor
         editing().editor.leave(); // and the editor
