@@ -42,7 +42,8 @@ public:
     // used on a first run.
     Language(STS_Record &sts, QString folder, QString systemCode = systemLanguageCode());
 
-    // The built-in list: 223 keys in their fixed order, each with its English text.
+    // The built-in list: the 223 long-standing keys in their fixed order, then the program's own
+    // messages, each with its English text.
     static int builtInCount();
     static const QStringList &builtInKeys();
     static const QStringList &builtInTexts();

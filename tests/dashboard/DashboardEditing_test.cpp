@@ -291,8 +291,9 @@ TEST_F(EditingTest, ExitClosesTheObjectEditorFirstThenTheEditorAndSaves)
     EXPECT_FALSE(e->selection.hasSelection());
 }
 
-TEST_F(EditingTest, LeavingTheObjectEditorWithChangesAsksFirst)
+TEST_F(EditingTest, LeavingTheObjectEditorWithChangesAsksWhetherToSaveThem)
 {
+    threeObjects();
     e->editor.enter();
     e->editor.createObject(1);
     e->objects.addElement(ElementKind::LongName);
@@ -300,12 +301,24 @@ TEST_F(EditingTest, LeavingTheObjectEditorWithChangesAsksFirst)
     EXPECT_TRUE(events.empty());
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().kind, 30);
-    EXPECT_EQ(e->editor.pending(), DashboardEditor::Pending::DiscardObject);
+    EXPECT_EQ(messages.back().text, QStringLiteral("The changes to this object are not saved. Save them?"));
+    EXPECT_EQ(e->editor.pending(), DashboardEditor::Pending::UnsavedObject);
+    // No: event 12 closes the object editor and the changes go with it.
     answerLast(false);
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{12, 100}}));
+    e->editor.leave();
+    EXPECT_FALSE(e->objects.isOpen());
+    EXPECT_EQ(board.objectCount(), 3);
+
+    // Yes: the object is saved as "Save" saves it, and the editor stays.
+    e->editor.createObject(1);
+    e->objects.addElement(ElementKind::LongName);
     e->editor.topClick(DashboardEditor::Exit);
     answerLast(true);
-    EXPECT_EQ(events.size(), 1u);
+    EXPECT_FALSE(e->objects.isOpen());
+    EXPECT_TRUE(e->editor.active());
+    EXPECT_EQ(board.objectCount(), 4);
+    EXPECT_EQ(reloads, 1);
 }
 
 TEST_F(EditingTest, TheObjectEditorsButtonsActOnItsElements)
@@ -375,6 +388,29 @@ TEST_F(EditingTest, AnObjectThatCannotBeWrittenStaysInTheObjectEditor)
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().text, QStringLiteral("MSG_Cannot_Save_File"));
     EXPECT_TRUE(messages.back().translate);
+}
+
+TEST_F(EditingTest, AFullLayoutTakesNoMoreObjectsAndSaysSo)
+{
+    for (int n = 0; n < DashboardModel::MaxObjects; ++n)
+        board.addObject(1, 2, at(10, 10, n, 1));
+    ASSERT_EQ(saveLayout(board, file), LayoutSaveResult::Saved);
+    const QByteArray before = bytes();
+    e->editor.enter();
+    e->editor.addPicture();
+    e->editor.createObject(3);
+    e->objects.addElement(ElementKind::LongName);
+    EXPECT_FALSE(e->editor.saveObject());
+    EXPECT_TRUE(e->objects.isOpen()); // nothing the user made is lost
+    ASSERT_EQ(messages.size(), 2u);
+    for (const Message &m : messages) {
+        EXPECT_TRUE(m.translate);
+        EXPECT_EQ(m.text, QStringLiteral("MSG_Layout_Full"));
+    }
+    EXPECT_EQ(language.text(QStringLiteral("MSG_Layout_Full")),
+              QStringLiteral("The layout holds 50 objects, as many as it can: no object can be added."));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(reloads, 0);
 }
 
 TEST_F(EditingTest, APictureObjectIsAddedWhileTheEditorIsActive)
@@ -507,7 +543,7 @@ TEST_F(EditingTest, AFileWithoutAnyObjectIsRefusedAndTheDashboardKept)
         messages.clear();
         EXPECT_FALSE(e->loadLayout(other));
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("broken.loc")));
+        EXPECT_EQ(messages[0].text, QStringLiteral("The current layout is kept: no dashboard object can be read from broken.loc"));
         EXPECT_EQ(board.objectCount(), 3);
         EXPECT_EQ(bytes(), before);
         EXPECT_EQ(reloads, 0);

@@ -218,7 +218,7 @@ TEST_F(DragTest, AFullPageRefusesTheObject)
     clock.advance(1000);
     EXPECT_EQ(board.object(a)->page(), 2);
     EXPECT_EQ(slides, (std::vector<int>{3, 2})); // and the page it stays on is shown again
-    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals, QStringList{"MSG_EDT_Page_Full"});
     EXPECT_FALSE(s.dragging());
     EXPECT_EQ(written, std::vector<int>{a}); // dropped where it was
 }

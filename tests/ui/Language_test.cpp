@@ -44,18 +44,20 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
 {
     const QStringList &keys = Language::builtInKeys();
     const QStringList &texts = Language::builtInTexts();
-    ASSERT_EQ(Language::builtInCount(), 223);
-    ASSERT_EQ(keys.size(), 223);
-    ASSERT_EQ(texts.size(), 223);
+    // The 223 long-standing keys in their places, then the program's own messages.
+    ASSERT_EQ(Language::builtInCount(), 227);
+    ASSERT_EQ(keys.size(), 227);
+    ASSERT_EQ(texts.size(), 227);
     EXPECT_EQ(keys[0], "Settings");
     EXPECT_EQ(keys[14], "Gas");
     EXPECT_EQ(keys[70], "Drives");
     EXPECT_EQ(keys[71], "DIM_RPM");
     EXPECT_EQ(keys[111], "RPM");
     EXPECT_EQ(keys[222], "CFG_PHL_Show_Dim");
+    EXPECT_EQ(keys[223], "MSG_EDT_Not_Saved");
 
     // The first 71 keys are their own English text; the others have a text of their own.
-    for (int i = 0; i < 223; ++i) {
+    for (int i = 0; i < keys.size(); ++i) {
         SCOPED_TRACE(keys[i].toStdString());
         EXPECT_FALSE(texts[i].isEmpty());
         if (i < 71)
@@ -68,7 +70,7 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     QSet<QString> folded;
     for (const QString &k : keys)
         folded.insert(k.toLower());
-    EXPECT_EQ(folded.size(), 223);
+    EXPECT_EQ(folded.size(), keys.size());
 }
 
 TEST(LanguageBuiltIn, EnglishTextsAreExactlyAsShipped)

@@ -98,7 +98,14 @@ QString DashboardEditor::selectorText() const
 void DashboardEditor::cannotSave()
 {
     if (m_deps.message)
-        m_deps.message(true, MsgKind::ErrorWithOk, QStringLiteral("MSG_Cannot_Save_File"), MsgColour::Error);
+        m_deps.message(true, MsgKind::ErrorWithOk, QString::fromLatin1(LayoutSaveFailedKey), MsgColour::Error);
+}
+
+void DashboardEditor::layoutFull()
+{
+    static_assert(DashboardModel::MaxObjects == 50, "the message names the number");
+    if (m_deps.message)
+        m_deps.message(true, MsgKind::ErrorWithOk, QString::fromLatin1(LayoutFullKey), MsgColour::Warning);
 }
 
 bool DashboardEditor::saveLayout()
@@ -120,24 +127,27 @@ void DashboardEditor::answer(int kind, bool yes)
 {
     if (kind != QuestionKind)
         return;
-    const Pending action = std::exchange(m_pending, Pending::None);
-    if (!yes)
-        return;
-    switch (action) {
+    switch (std::exchange(m_pending, Pending::None)) {
     case Pending::DeleteObject:
-        deleteSelectedObject();
+        if (yes)
+            deleteSelectedObject();
         break;
     case Pending::DeleteElement:
-        m_deps.objects.deleteSelected();
+        if (yes)
+            m_deps.objects.deleteSelected();
         break;
-    case Pending::DiscardObject:
-        if (m_deps.postEvent)
+    case Pending::UnsavedObject:
+        // Saving closes the object editor too; without saving event 12 closes it.
+        if (yes)
+            saveObject();
+        else if (m_deps.postEvent)
             m_deps.postEvent(LeaveEvent, LeaveDelayMs);
         break;
     case Pending::None:
         break;
     }
 }
+
 
 void DashboardEditor::topClick(int n, bool checked)
 {
@@ -162,8 +172,7 @@ void DashboardEditor::topClick(int n, bool checked)
         case Edit: saveObject(); break;
         case Exit:
             if (oe.dirty())
-                ask(Pending::DiscardObject,
-                    QStringLiteral("The changes to this object are not saved. ") + sure);
+                ask(Pending::UnsavedObject, m_deps.language.text(QStringLiteral("MSG_EDT_Not_Saved")));
             else if (m_deps.postEvent)
                 m_deps.postEvent(LeaveEvent, LeaveDelayMs);
             break;
@@ -368,11 +377,7 @@ void DashboardEditor::addPicture()
         return;
     }
     if (r == LayoutSaveResult::Full) {
-        if (m_deps.message)
-            m_deps.message(false, MsgKind::ErrorWithOk,
-                           QStringLiteral("The layout holds %1 objects, as many as it can: no object is added.")
-                               .arg(DashboardModel::MaxObjects),
-                           MsgColour::Warning);
+        layoutFull();
         return;
     }
     m_deps.selection.deselect();
@@ -403,11 +408,7 @@ bool DashboardEditor::saveObject()
         return false;
     }
     if (r == LayoutSaveResult::Full) {
-        if (m_deps.message)
-            m_deps.message(false, MsgKind::ErrorWithOk,
-                           QStringLiteral("The layout holds %1 objects, as many as it can: the object is not saved.")
-                               .arg(DashboardModel::MaxObjects),
-                           MsgColour::Warning);
+        layoutFull();
         return false;
     }
     oe.markSaved();

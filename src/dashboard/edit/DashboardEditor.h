@@ -122,8 +122,9 @@ public:
     // ---- questions ----
     // The answer to the message-bar question of kind 30.
     void answer(int kind, bool yes);
-    // The action a yes carries out (for tests and the window).
-    enum class Pending { None, DeleteObject, DeleteElement, DiscardObject };
+    // The question waiting for its answer (for tests and the window): a delete, or the object
+    // editor's unsaved changes (yes saves them, no discards them) when it is left.
+    enum class Pending { None, DeleteObject, DeleteElement, UnsavedObject };
     Pending pending() const { return m_pending; }
 
     // Writes the whole layout file; a failure is said on the message bar.
@@ -137,6 +138,7 @@ private:
     void openObjectEditor(int object);
     void closeObjectEditor();
     void cannotSave();
+    void layoutFull();
     EditArea area() const;
     int objectEditorPage() const;
 

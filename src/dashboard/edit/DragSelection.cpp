@@ -188,9 +188,9 @@ bool DragSelection::moveToPage(int page)
     for (int i : m_deps.board.objectsOnPage(page))
         others += i != m_selected;
     if (others >= PageCapacity) {
+        static_assert(PageCapacity == 50, "the message names the number");
         if (refused)
-            refused(QStringLiteral("The page holds %1 objects, as many as it can: the object stays where it was.")
-                        .arg(PageCapacity));
+            refused(QStringLiteral("MSG_EDT_Page_Full"));
         return false;
     }
     writeAttribute(o->attributes, 0, page);
