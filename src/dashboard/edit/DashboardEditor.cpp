@@ -143,11 +143,26 @@ void DashboardEditor::answer(int kind, bool yes)
         else if (m_deps.postEvent)
             m_deps.postEvent(LeaveEvent, LeaveDelayMs);
         break;
+    case Pending::UnsavedBeforeClose:
+        if (yes && !saveObject())
+            return; // said on the message bar; the program stays open with the object
+        if (!yes)
+            closeObjectEditor();
+        if (closeGoesOn)
+            closeGoesOn();
+        break;
     case Pending::None:
         break;
     }
 }
 
+bool DashboardEditor::askBeforeClose()
+{
+    if (!objectEditorOpen() || !m_deps.objects.dirty())
+        return false;
+    ask(Pending::UnsavedBeforeClose, m_deps.language.text(QStringLiteral("MSG_EDT_Not_Saved")));
+    return true;
+}
 
 void DashboardEditor::topClick(int n, bool checked)
 {
