@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
+
 using namespace qn;
 
 namespace {
@@ -264,6 +266,27 @@ TEST_F(EditingTest, TheBottomToolbarNudgesAndWritesWhenLetGo)
     e->editor.bottomReleased();
     EXPECT_EQ(IniFile::load(file).readInteger(QStringLiteral("GEN_1"), QStringLiteral("Pos_X_1"), -1), 12);
     EXPECT_EQ(IniFile::load(file).readInteger(QStringLiteral("GEN_1"), QStringLiteral("Width_1"), -1), 101);
+}
+
+TEST_F(EditingTest, ADropThatCannotBeWrittenSaysSoAndKeepsTheOldFile)
+{
+    threeObjects();
+    sts.GEN_Snap = false;
+    const QByteArray before = bytes();
+    e->editor.press(DashList::Objects, 0, QPointF(5, 5));
+    e->selection.dragTo(QPointF(25, 15));
+    {
+        test::FileSizeLimit full(64);
+        ASSERT_TRUE(full.active());
+        e->selection.drop();
+    }
+    EXPECT_EQ(board.object(0)->rect, QRect(30, 20, 100, 50)); // where it was dropped
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, MsgKind::ErrorWithOk);
+    EXPECT_TRUE(messages[0].translate);
+    EXPECT_EQ(messages[0].text, QStringLiteral("MSG_Cannot_Save_File"));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"work.loc"}); // nothing half written
 }
 
 TEST_F(EditingTest, ExitClosesTheObjectEditorFirstThenTheEditorAndSaves)

@@ -6,6 +6,7 @@
 #include "dashboard/LayoutFile.h"
 #include "dashboard/ObjectEditor.h"
 #include "platform/IniFile.h"
+#include "scope/ScaleGroups.h"
 #include "ui/STS_Record.h"
 
 #include <QDir>
@@ -365,6 +366,51 @@ TEST_F(ObjectEditorSave, ANewObjectIsAppendedOnItsPage)
     EXPECT_EQ(ini.readInteger(QStringLiteral("GEN_4"), QStringLiteral("Obj"), -1), 1);
     EXPECT_EQ(ini.readInteger(QStringLiteral("GEN_4"), QStringLiteral("Pos_X_1"), -1), 120);
     EXPECT_EQ(ini.readString(QStringLiteral("GEN_4"), QStringLiteral("Obj1_Color"), QString()), QStringLiteral("#FF112233"));
+}
+
+TEST_F(ObjectEditorSave, AnOscilloscopeKeepsItsSettingsAndScaleGroupsThroughTheEditor)
+{
+    // An oscilloscope with settings of its own and two scales of groups 3 and 5, as a layout file.
+    ScopePart settings = ScopePart::defaults();
+    settings.Exp = 40;
+    settings.View.fill(false);
+    settings.View[3] = settings.View[24] = true;
+    settings.Range[2] = steppedRange(2, settings.Range[2], false);
+    settings.Range[11] = steppedRange(11, settings.Range[11], false);
+    ASSERT_NE(settings.Range[2], ScopePart::defaults().Range[2]);
+    const int a = board.addObject(ObjectKind::Oscilloscope, 4, at(300, 200, 10, 10), settings);
+    for (auto [kind, group, x] : {std::tuple{ElementKind::OscScale, 3, 1}, std::tuple{ElementKind::OscDiagram, 0, 30},
+                                  std::tuple{ElementKind::OscScale, 5, 250}, std::tuple{ElementKind::OscButton, 0, 1}}) {
+        ElementInit e;
+        e.kind = kind;
+        e.scale = group;
+        e.geometry = at(20, 150, x, 5);
+        board.addElement(a, e);
+    }
+    ASSERT_EQ(saveLayout(board, file), LayoutSaveResult::Saved);
+    DashboardModel loaded;
+    ASSERT_TRUE(loadLayoutFile(loaded, file));
+    const int scope = loaded.objectsOnPage(4).front();
+
+    // Opened, changed (a start button added), saved and read back.
+    ObjectEditor editor{ObjectEditor::Deps{loaded, sts}};
+    ASSERT_TRUE(editor.openForObject(scope, QSizeF(400, 300), 4));
+    EXPECT_EQ(editor.scope().Exp, 40);
+    editor.addElement(ElementKind::OscStart);
+    ASSERT_EQ(saveEditedObject(loaded, scope, editor.edited(QPointF(10, 10)), file), LayoutSaveResult::Saved);
+    DashboardModel again;
+    ASSERT_TRUE(loadLayoutFile(again, file));
+    const int saved = again.objectsOnPage(4).front();
+    const ScopePart *part = again.scopeOf(saved);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Exp, settings.Exp);
+    EXPECT_EQ(part->View, settings.View);
+    EXPECT_EQ(part->Range, settings.Range);
+    std::vector<int> groups;
+    for (int i : again.findElements(saved, ElementKind::OscScale))
+        groups.push_back(readAttributeInt(again.images[size_t(i)]->attributes, 5));
+    EXPECT_EQ(groups, (std::vector<int>{3, 5}));
+    EXPECT_EQ(again.findElements(saved, ElementKind::OscStart).size(), 1u);
 }
 
 TEST_F(ObjectEditorSave, AFullLayoutAndAFailedWriteKeepTheOldFile)
