@@ -240,6 +240,19 @@ TEST_F(EditingTest, CentreAndLineUpArrangeThePageAndWriteTheLayout)
     EXPECT_EQ(written.object(2)->rect, QRect(150, 170, 100, 50));
 }
 
+TEST_F(EditingTest, AddDropsTheSelectionAndOpensTheGeneralDataForm)
+{
+    threeObjects();
+    int forms = 0;
+    e->editor.view.openGeneralData = [&] { ++forms; };
+    e->editor.press(DashList::Objects, 0, QPointF(2, 2));
+    ASSERT_TRUE(e->selection.hasSelection());
+    e->editor.topClick(DashboardEditor::Add);
+    EXPECT_EQ(forms, 1);
+    EXPECT_FALSE(e->selection.hasSelection());
+    EXPECT_FALSE(e->selection.dragging());
+}
+
 TEST_F(EditingTest, GuideAndSnapFollowTheirButtons)
 {
     e->editor.enter();

@@ -200,6 +200,8 @@ void DashboardEditor::topClick(int n, bool checked)
     case LineUp: arrange(true); break;
     case Del: ask(Pending::DeleteObject, sure); break;
     case Add:
+        // The object is chosen in the form and opens in the object editor: nothing stays held.
+        m_deps.selection.deselect();
         if (view.openGeneralData)
             view.openGeneralData();
         break;
