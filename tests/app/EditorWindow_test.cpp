@@ -500,7 +500,8 @@ TEST_F(EditorWindow, AFingerSwipesAndLongTapsAsTheMouseDoes)
 {
     window->TabControl->setCurrentIndex(1);
     settle();
-    QPointingDevice *finger = QTest::createTouchDevice();
+    // Deleting the device takes it off the window system's list again.
+    const std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
     // Across a free spot of page 2 to the left: page 3.
     QWidget *ground = page(2);
     QPoint from;
@@ -508,10 +509,10 @@ TEST_F(EditorWindow, AFingerSwipesAndLongTapsAsTheMouseDoes)
         if (!ground->childAt(QPoint(ground->width() / 2, y)))
             from = QPoint(ground->width() / 2, y);
     ASSERT_FALSE(from.isNull()) << "no free spot on the page";
-    QTest::touchEvent(window.get(), finger).press(0, from, ground);
+    QTest::touchEvent(window.get(), finger.get()).press(0, from, ground);
     for (int dx = 30; dx <= 150; dx += 30)
-        QTest::touchEvent(window.get(), finger).move(0, from - QPoint(dx, 0), ground);
-    QTest::touchEvent(window.get(), finger).release(0, from - QPoint(150, 0), ground);
+        QTest::touchEvent(window.get(), finger.get()).move(0, from - QPoint(dx, 0), ground);
+    QTest::touchEvent(window.get(), finger.get()).release(0, from - QPoint(150, 0), ground);
     settle();
     EXPECT_EQ(window->TabControl->currentIndex(), 2);
     EXPECT_FALSE(editing().editor.active());
@@ -520,9 +521,9 @@ TEST_F(EditorWindow, AFingerSwipesAndLongTapsAsTheMouseDoes)
     const int a = core->board.objectsOnPage(3).front();
     QWidget *text = firstText(a);
     ASSERT_NE(text, nullptr);
-    QTest::touchEvent(window.get(), finger).press(0, QPoint(4, 4), text);
+    QTest::touchEvent(window.get(), finger.get()).press(0, QPoint(4, 4), text);
     settle(PageSwitcher::LongTapMs + 100);
-    QTest::touchEvent(window.get(), finger).release(0, QPoint(4, 4), text);
+    QTest::touchEvent(window.get(), finger.get()).release(0, QPoint(4, 4), text);
     settle();
     EXPECT_TRUE(editing().editor.active());
     EXPECT_EQ(window->TabControl->currentIndex(), 2);
