@@ -76,11 +76,6 @@ int main(int argc, char **argv)
     window.TabControl->setCurrentIndex(1);
     QApplication::processEvents();
 
-    if (qEnvironmentVariableIsSet("RELOADONLY")) {
-        for (int i = 0; i < 150; ++i)
-            window.reloadDashboard();
-        return 0;
-    }
     // Select the first object of page 2 and drag it by its first text, back and forth.
     const int a = core.board.objectsOnPage(2).front();
     QWidget *text = nullptr;

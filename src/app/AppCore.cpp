@@ -90,6 +90,7 @@ AppCore::AppCore(Deps d)
             editing.pages.releaseLater();
     };
     scope.openFileDialog = [this] { dialog.open(FileDialog::LoadRecording); };
+    editing.editor.closeGoesOn = [this] { closeAfterEditor(); };
 }
 
 AppCore::~AppCore() { shutdown(); }
@@ -132,6 +133,13 @@ bool AppCore::startupDashboard()
 void AppCore::closeRequested()
 {
     running = false;
+    // Unsaved changes in the object editor are asked about first; the answer goes on from here.
+    if (!editing.editor.askBeforeClose())
+        closeAfterEditor();
+}
+
+void AppCore::closeAfterEditor()
+{
     // While recording the save question comes first; its answer posts the close question.
     if (!scope.closeWhileRecording())
         events.post(Event::CloseProgram, 100);

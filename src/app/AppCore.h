@@ -87,8 +87,9 @@ public:
     // is missing (a user's layout kept as a backup first, and said so), then the layout loaded.
     // Returns true when the layout has not been fitted to a window yet (the first-run fit).
     bool startupDashboard();
-    // The close button: running flag cleared, the close-program message follows (after the save
-    // question while a recording runs).
+    // The close button: running flag cleared, the close-program message follows (after the
+    // object editor's question about unsaved changes, and the save question while a recording
+    // runs).
     void closeRequested();
     // The main window closes: the link stops, the settings and then the layout are written.
     SaveResult formClose(const WindowValues &bounds);
@@ -159,6 +160,7 @@ private:
     DemoOverride m_demo;
     ConnectionHost &host();
     void completeStartup();
+    void closeAfterEditor();
     void countdownEnded(int kind);
     void buttonPressed(int code, int kind);
 };

@@ -286,13 +286,6 @@ LayoutSaveResult saveLayout(DashboardModel &model, const QString &path, QString 
     return saveIni(layoutIni(model), path, error);
 }
 
-LayoutSaveResult saveLayout(DashboardModel &model, const QString &path, const EditedObject *editing, QString *error)
-{
-    if (editing)
-        return appendEditedObject(*editing, model.activeSet, path, error);
-    return saveLayout(model, path, error);
-}
-
 LayoutSaveResult saveObject(const DashboardModel &model, int object, const QString &path, QString *error)
 {
     if (!model.object(object)) {
@@ -366,16 +359,6 @@ static void writeEditedSection(IniFile &ini, const QString &section, const Edite
         writeGeometryKeys(ini, section, prefix, s, g);
         writeGeometryKeys(ini, section, prefix, s2, otherSetGeometry(f.attributes, s2, g));
     }
-}
-
-LayoutSaveResult appendEditedObject(const EditedObject &edited, int activeSet, const QString &path, QString *error)
-{
-    IniFile ini;
-    QString section;
-    if (const LayoutSaveResult opened = openAppendSection(path, ini, section, error); opened != LayoutSaveResult::Saved)
-        return opened;
-    writeEditedSection(ini, section, edited, activeSet);
-    return saveIni(ini, path, error);
 }
 
 LayoutSaveResult saveEditedObject(const DashboardModel &model, int replaced, const EditedObject &edited,

@@ -58,16 +58,9 @@ struct EditedObject {
 LayoutSaveResult saveLayout(DashboardModel &model, const QString &path, QString *error = nullptr);
 // The file text saveLayout writes (and stores back as it does).
 QByteArray layoutBytes(DashboardModel &model);
-// The same, except that while the object editor is open (editing != nullptr) the object under edit
-// is appended instead.
-LayoutSaveResult saveLayout(DashboardModel &model, const QString &path, const EditedObject *editing,
-                            QString *error = nullptr);
 // Rewrites section GEN_(object + 1) of the file with the object's current keys; other keys of the
 // section stay, except View_ keys of flags that are now off.
 LayoutSaveResult saveObject(const DashboardModel &model, int object, const QString &path, QString *error = nullptr);
-// Appends the object under edit as a new section after the last one.
-LayoutSaveResult appendEditedObject(const EditedObject &edited, int activeSet, const QString &path,
-                                    QString *error = nullptr);
 // The object editor's save in one write: the whole layout without the edited object (replaced, -1
 // for a new object), then the object under edit as the last section. Full when the layout would
 // hold more than 50 objects; on any failure the old file stays as it was.

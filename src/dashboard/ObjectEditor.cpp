@@ -65,16 +65,44 @@ void ObjectEditor::changed()
 
 void ObjectEditor::pushUndo()
 {
+    m_dirty = true;
+    if (m_gesture) {
+        if (m_gestureKept)
+            return;
+        m_gestureKept = true;
+    }
     if (m_undo.size() >= UndoDepth)
         m_undo.erase(m_undo.begin());
     m_undo.push_back(Snapshot{m_frames, m_selected});
-    m_dirty = true;
+}
+
+void ObjectEditor::pushStep()
+{
+    // A step of its own even inside a gesture; the gesture's moves after it make one more.
+    const bool gesture = m_gesture;
+    m_gesture = false;
+    pushUndo();
+    m_gesture = gesture;
+    m_gestureKept = false;
+}
+
+void ObjectEditor::beginGesture()
+{
+    m_gesture = m_open;
+    m_gestureKept = false;
+}
+
+void ObjectEditor::endGesture()
+{
+    m_gesture = false;
+    m_gestureKept = false;
 }
 
 bool ObjectEditor::undo()
 {
     if (!m_open || m_undo.empty())
         return false;
+    endGesture(); // what the gesture does after this is a step of its own
     Snapshot s = std::move(m_undo.back());
     m_undo.pop_back();
     m_frames = std::move(s.frames);
@@ -98,7 +126,9 @@ void ObjectEditor::createFrame0(int kind, int page)
 {
     m_frames.clear();
     m_selected = -1;
+    m_picked = -1;
     m_undo.clear();
+    endGesture();
     m_dirty = false;
     m_page = page;
     Frame f0;
@@ -190,8 +220,10 @@ void ObjectEditor::close()
     m_open = false;
     m_frames.clear();
     m_selected = -1;
+    m_picked = -1;
     m_edited = -1;
     m_undo.clear();
+    endGesture();
     m_dirty = false;
     changed();
 }
@@ -220,7 +252,7 @@ int ObjectEditor::addElement(int k)
     if (!m_open || previewClass(k) == PreviewClass::None ||
         int(m_frames.size()) - 1 >= DashboardModel::MaxElementsPerObject)
         return -1;
-    pushUndo();
+    pushStep();
     m_selected = -1;
     const QRectF f0 = m_frames.front().rect;
     m_frames.push_back(newFrame(k, QRectF(0, 0, std::min(NewFrameSize, std::max(MinFrameSize, f0.width())),
@@ -234,6 +266,8 @@ void ObjectEditor::select(int i)
     if (!m_open)
         return;
     m_selected = i >= 0 && i < int(m_frames.size()) ? i : -1;
+    if (m_selected >= 0)
+        m_picked = m_selected;
     changed();
 }
 
@@ -292,7 +326,7 @@ bool ObjectEditor::deleteSelected()
 {
     if (!m_open || m_selected < 1 || m_selected >= int(m_frames.size()))
         return false;
-    pushUndo();
+    pushStep();
     m_frames.erase(m_frames.begin() + m_selected);
     m_selected = -1;
     changed();
@@ -303,7 +337,7 @@ bool ObjectEditor::clearElements()
 {
     if (!m_open || m_frames.size() <= 1)
         return false;
-    pushUndo();
+    pushStep();
     m_frames.resize(1);
     m_selected = -1;
     changed();
@@ -314,7 +348,7 @@ bool ObjectEditor::colourSelected(uint32_t colour)
 {
     if (!m_open || m_selected < 1 || m_selected >= int(m_frames.size()))
         return false;
-    pushUndo();
+    pushStep();
     writeAttribute(m_frames[size_t(m_selected)].attributes, ColourAttribute, int32_t(colour));
     changed();
     return true;
@@ -380,7 +414,7 @@ void ObjectEditor::alignGroup(int vertical, int horizontal)
 {
     if (!m_open)
         return;
-    pushUndo();
+    pushStep();
     const QSizeF s0 = m_frames.front().rect.size();
     if (m_frames.size() > 1) {
         const auto shift = [](int mode, double low, double great, double extent) {
@@ -404,7 +438,7 @@ void ObjectEditor::lineUp(int vertical, int horizontal)
 {
     if (!m_open)
         return;
-    pushUndo();
+    pushStep();
     const QSizeF s0 = m_frames.front().rect.size();
     // The elements from top to bottom, equal y in list order.
     std::vector<size_t> order(m_frames.size() > 0 ? m_frames.size() - 1 : 0);

@@ -76,6 +76,9 @@ public:
     const std::vector<Frame> &frames() const { return m_frames; }
     int frameCount() const { return int(m_frames.size()); }
     int selected() const { return m_selected; }
+    // The frame picked last, with the mouse or the selector button (-1 since opening): the
+    // selector goes on from it.
+    int lastPicked() const { return m_picked; }
     QSizeF area() const { return m_area; }
     // The working oscilloscope record (Exp, View, Range) of an oscilloscope object.
     const ScopePart &scope() const { return m_scope; }
@@ -113,9 +116,17 @@ public:
     void lineUp(int vertical, int horizontal);
     // Elements moved to start at 4,4 and frame 0 sized around them with 4 pixels to spare.
     void fit();
-    // Takes back the last change; false when there is none.
+    // Takes back the last change; false when there is none. A gesture is one change.
     bool undo();
     bool canUndo() const { return !m_undo.empty(); }
+    size_t undoSteps() const { return m_undo.size(); }
+    // A gesture: a frame or a grip dragged from press to release, a bottom toolbar button held
+    // with its repeats. The frames as they were before it are kept once, however many moves it
+    // makes, so that one undo takes the whole gesture back. A gesture that changes nothing leaves
+    // no step. Beginning one ends the one before.
+    void beginGesture();
+    void endGesture();
+    bool inGesture() const { return m_gesture; }
 
     // A new size of the frame and preview areas (the window changed): frame 0 is centred again.
     void setArea(const QSizeF &area);
@@ -151,7 +162,10 @@ public:
 private:
     void createFrame0(int kind, int page);
     void centre();
+    // Keeps the frames for undo before a change: once per gesture, otherwise every time.
     void pushUndo();
+    // A change that is always a step of its own (add, delete, clear, colour, align, line up).
+    void pushStep();
     void changed();
     Frame newFrame(int kind, const QRectF &rect) const;
     void addFuelSet();
@@ -163,6 +177,7 @@ private:
     int m_page = 1;
     std::vector<Frame> m_frames;
     int m_selected = -1;
+    int m_picked = -1;
     double m_fx = 1;
     double m_fy = 1;
     QSizeF m_area;
@@ -173,6 +188,8 @@ private:
         int selected = -1;
     };
     std::vector<Snapshot> m_undo;
+    bool m_gesture = false;
+    bool m_gestureKept = false; // the gesture's step is on the undo stack
 };
 
 } // namespace qn

@@ -79,8 +79,10 @@ ObjectEditorWidget::ObjectEditorWidget(Deps deps, QWidget *parent) : QWidget(par
     m_previewOutline = new QFrame(m_previewArea);
     m_previewOutline->setObjectName(QStringLiteral("Preview_Outline"));
     m_previewOutline->setFrameShape(QFrame::Box);
+    // Named as the dashboard's object panels are, so that every style gives it their instrument
+    // ground: the elements' colours read here as they will on the dashboard.
     m_previewPanel = new QFrame(m_previewArea);
-    m_previewPanel->setObjectName(QStringLiteral("Panel_PreviewObject"));
+    m_previewPanel->setObjectName(QStringLiteral("BoxP_Preview"));
     m_previewPanel->setContentsMargins(4, 4, 4, 4);
 }
 
@@ -169,10 +171,15 @@ void ObjectEditorWidget::rebuildFrames()
         auto *f = new GripFrameWidget(m_frameArea, GripFrameWidget::Body::Drag, ObjectEditor::GripSize);
         f->setObjectName(QStringLiteral("Frame_") + QString::number(i));
         f->setMinimumFrameSize(ObjectEditor::MinFrameSize);
+        // From press to release a drag is one step to take back, however many moves it makes.
         f->pressed = [this, index](QPointF pos) {
             m_press = pos;
+            m_deps.objects.beginGesture();
             m_deps.objects.select(index);
         };
+        f->released = [this] { m_deps.objects.endGesture(); };
+        f->gripPressed = [this] { m_deps.objects.beginGesture(); };
+        f->resizeEnded = [this] { m_deps.objects.endGesture(); };
         f->dragged = [this, index](QPointF pos) {
             const auto &fr = m_deps.objects.frames();
             if (size_t(index) >= fr.size())

@@ -196,12 +196,19 @@ constexpr BuiltIn BuiltInList[] = {
     {"CFG_PHL_Sensor", "Gas level sensor"},
     {"CFG_PHL_Show_Dim", "Gas level in"},
 
-    // The program's own messages come after the list above, so that no key of it moves.
+    // Messages of this program's own, after the list the language files of the ECU fitters have
+    // carried from the start: their places above stay as they are.
     {"MSG_CFG_Not_Confirmed", "Not confirmed by the ECU"},
+    {"MSG_EDT_Not_Saved", "The changes to this object are not saved. Save them?"},
+    {"MSG_EDT_Page_Full", "The page holds 50 objects, as many as it can: the object stays where it was."},
+    {"MSG_Layout_Full", "The layout holds 50 objects, as many as it can: no object can be added."},
+    {"MSG_GEN_Load_Nothing", "The current layout is kept: no dashboard object can be read from"},
 };
 
 constexpr int BuiltInCount = int(std::size(BuiltInList));
-static_assert(BuiltInCount == 224);
+// The long-standing list and its order, then the program's own additions.
+constexpr int LongStandingCount = 223;
+static_assert(BuiltInCount == LongStandingCount + 5);
 
 struct Tables {
     QStringList keys;

@@ -42,8 +42,8 @@ public:
     // used on a first run.
     Language(STS_Record &sts, QString folder, QString systemCode = systemLanguageCode());
 
-    // The built-in list: 224 keys in their fixed order, each with its English text (the last one
-    // is a message of the program's own, after the 223 that language files have always carried).
+    // The built-in list: the 223 long-standing keys in their fixed order, then the program's own
+    // messages, each with its English text.
     static int builtInCount();
     static const QStringList &builtInKeys();
     static const QStringList &builtInTexts();

@@ -3,6 +3,7 @@
 
 #include "EcuModel.h"
 #include "EcuResponder.h"
+#include "FileSizeLimit.h"
 #include "InProcessEcu.h"
 #include "app/AppCore.h"
 #include "dashboard/LayoutFile.h"
@@ -11,6 +12,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace qn;
 
@@ -109,6 +111,59 @@ TEST_F(AppFixture, CloseButtonShowsTheClosingMessageThenClosesTheWindow)
     EXPECT_EQ(closed, 0);
     clock.advance(1100);
     EXPECT_EQ(closed, 1);
+}
+
+// Closing with unsaved changes in the object editor asks first: yes saves the object, no discards
+// it; either way the close goes on. A save that fails keeps the program open with the object.
+TEST_F(AppFixture, CloseWithAnUnsavedObjectAsksWhetherToSaveIt)
+{
+    struct Case {
+        const char *what;
+        int button;
+        bool writable;
+        int objectsAfter; // in the layout file once answered
+        bool closes;
+    };
+    const Case cases[] = {
+        {"yes", MsgButton::Yes, true, 30, true},
+        {"no", MsgButton::No, true, 29, true},
+        {"yes, but the file cannot be written", MsgButton::Yes, false, 29, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        closed = 0;
+        start(false);
+        ASSERT_TRUE(core->startupDashboard()); // the default layout, 29 objects
+        clock.advance(1500);
+        const QString file = core->deps.paths.layoutFile;
+        ASSERT_TRUE(core->editing.editor.createObject(7));
+        core->editing.objects.addElement(ElementKind::LongName);
+
+        core->closeRequested();
+        EXPECT_FALSE(core->running);
+        EXPECT_EQ(core->messages.shownKind(), DashboardEditor::QuestionKind);
+        EXPECT_EQ(core->messages.text(), QStringLiteral("The changes to this object are not saved. Save them?"));
+        clock.advance(5000);
+        EXPECT_EQ(closed, 0); // the question waits for its answer
+        {
+            std::optional<test::FileSizeLimit> full;
+            if (!c.writable)
+                full.emplace(64); // the disk is full
+            core->messages.press(c.button);
+        }
+        clock.advance(100);
+        DashboardModel written;
+        loadLayoutFile(written, file);
+        EXPECT_EQ(written.objectCount(), c.objectsAfter);
+        EXPECT_EQ(core->editing.objects.isOpen(), !c.closes);
+        clock.advance(1200);
+        EXPECT_EQ(closed, c.closes ? 1 : 0);
+        if (!c.closes) {
+            EXPECT_EQ(core->messages.text(), QStringLiteral("Cannot save file !"));
+        }
+        core.reset();
+        QFile::remove(file);
+    }
 }
 
 TEST_F(AppFixture, UnsupportedDeviceRestsThePollAndClosesTheProgram)

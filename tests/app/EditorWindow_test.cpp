@@ -21,7 +21,9 @@
 #include "data/RemoteControlWidget.h"
 #include "platform/IniFile.h"
 #include "scope/OscForm.h"
+#include "scope/ScopeWidget.h"
 #include "scope/TForm_OSC.h"
+#include "ui/Appearance.h"
 #include "ui/FittedTextWidget.h"
 #include "ui/Folders.h"
 #include "ui/SecondaryFormsWidget.h"
@@ -31,6 +33,7 @@
 #include "ui/TForm_SET.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -38,6 +41,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -264,6 +268,11 @@ TEST_F(EditorWindow, RebuildTheDashboardFromTheWindowAndFindItAsLeftAfterARestar
     EXPECT_EQ(dash().objectPanel(a)->geometry(), before.translated(30, 20));
     EXPECT_EQ(layoutValue(a, "Pos_X_1"), before.x() + 30);
     EXPECT_EQ(layoutValue(a, "Pos_Y_1"), before.y() + 20);
+    // One click on "Right" of the bottom toolbar: a pixel further, written as it is let go.
+    click(editor().bottomButton(DashboardEditor::Right));
+    settle();
+    EXPECT_EQ(board.object(a)->rect, before.translated(31, 20));
+    EXPECT_EQ(layoutValue(a, "Pos_X_1"), before.x() + 31);
 
     // Held past the right edge for a second: it goes to the next page, which is shown.
     QWidget *text = firstText(a);
@@ -311,7 +320,13 @@ TEST_F(EditorWindow, RebuildTheDashboardFromTheWindowAndFindItAsLeftAfterARestar
     ASSERT_EQ(editing().objects.frameCount(), 3);
     GripFrameWidget *valueFrame = oe->frame(2);
     ASSERT_NE(valueFrame, nullptr);
-    drag(valueFrame, QPointF(20, 20), QPointF(20, 70)); // the value below the name
+    drag(valueFrame, QPointF(20, 20), QPointF(20, 70), 10); // the value below the name
+    EXPECT_EQ(editing().objects.frames()[2].rect.topLeft(), QPointF(0, 50));
+    // The drag, all ten moves of it, is one step: Ctrl+Z puts the value back, and it is dragged again.
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editing().objects.frames()[2].rect.topLeft(), QPointF(0, 0));
+    EXPECT_EQ(editing().objects.frameCount(), 3);
+    drag(oe->frame(2), QPointF(20, 20), QPointF(20, 70));
     EXPECT_EQ(editing().objects.frames()[2].rect.topLeft(), QPointF(0, 50));
     GripFrameWidget *nameFrame = oe->frame(1);
     const QPointF right = nameFrame->gripRect(3).center();
@@ -364,6 +379,97 @@ TEST_F(EditorWindow, RebuildTheDashboardFromTheWindowAndFindItAsLeftAfterARestar
     EXPECT_EQ(stateOf(core->board), left);
 }
 
+TEST_F(EditorWindow, EditAnObjectOfTheDashboardAndFindItChangedThere)
+{
+    DashboardModel &board = core->board;
+    window->TabControl->setCurrentIndex(1);
+    settle();
+    const int a = board.objectsOnPage(2).front();
+    const int kind = board.object(a)->kind;
+    const QRect place = board.object(a)->rect;
+    const size_t elements = parseContentList(board.object(a)->content).size();
+    mouse(dash().objectPanel(a), QEvent::MouseButtonPress, QPointF(2, 2), Qt::LeftButton);
+    mouse(dash().objectPanel(a), QEvent::MouseButtonRelease, QPointF(2, 2), Qt::NoButton);
+    ASSERT_EQ(editing().selection.selected(), a);
+
+    // "Edit": the object's elements as frames in the object editor.
+    editor().topButton(DashboardEditor::Edit)->click();
+    settle();
+    ASSERT_TRUE(editing().objects.isOpen());
+    EXPECT_EQ(editing().objects.editedObject(), a);
+    EXPECT_EQ(size_t(editing().objects.frameCount()), elements + 1);
+    ObjectEditorWidget *oe = editor().objectEditor();
+    ASSERT_NE(oe, nullptr);
+    shot(QStringLiteral("object-editor-edit"));
+    checkTexts(QStringLiteral("object editor on an object"));
+
+    // A maximum value added and dragged 20 right and 30 down, then saved.
+    click(oe->addButton(ElementKind::Maximum));
+    settle();
+    const int added = editing().objects.frameCount() - 1;
+    drag(oe->frame(added), QPointF(12, 12), QPointF(32, 42));
+    EXPECT_EQ(editing().objects.frames()[size_t(added)].rect, QRectF(20, 30, 50, 50));
+    editor().topButton(DashboardEditor::Edit)->click(); // "Save"
+    settle();
+    EXPECT_FALSE(editing().objects.isOpen());
+    EXPECT_TRUE(editing().editor.active());
+    EXPECT_TRUE(window->TabControl->isVisible());
+
+    // The dashboard shows it where it was, last in the list, with the new value in its place.
+    const int saved = int(board.objects.size()) - 1;
+    const DashObject &o = *board.object(saved);
+    EXPECT_EQ(o.kind, kind);
+    EXPECT_EQ(o.rect, place);
+    EXPECT_EQ(o.page(), 2);
+    const std::vector<ContentEntry> content = parseContentList(o.content);
+    ASSERT_EQ(content.size(), elements + 1);
+    EXPECT_EQ(content.back().kind, ElementKind::Maximum);
+    QWidget *value = dash().text(content.back().index);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->parentWidget(), dash().objectPanel(saved));
+    EXPECT_EQ(value->geometry(), QRect(20, 30, 50, 50));
+    EXPECT_TRUE(value->isVisible());
+    EXPECT_EQ(layoutValue(saved, "Obj"), int(elements + 1));
+    expectNoFaults();
+}
+
+TEST_F(EditorWindow, SwipesComeBackASecondAfterTheMouseLeavesAnOscilloscope)
+{
+    window->TabControl->setCurrentIndex(3);
+    settle();
+    OSC_Record &rec = core->board.scopes.front();
+    dash().button(rec.Start)->click();
+    settle(1000);
+    dash().button(rec.Start)->click(); // stop: the save question, answered yes
+    ASSERT_EQ(core->messages.shownKind(), Oscilloscopes::SaveQuestionKind);
+    core->messages.press(MsgButton::Yes);
+    settle(200);
+    ASSERT_TRUE(rec.showsFile());
+
+    // The recording dragged along on its diagram: the pages are held, the time label shows.
+    QWidget *diagram = dash().image(rec.Osc);
+    mouse(diagram, QEvent::MouseButtonPress, QPointF(60, 20), Qt::LeftButton);
+    mouse(diagram, QEvent::MouseMove, QPointF(50, 20), Qt::LeftButton);
+    mouse(diagram, QEvent::MouseButtonRelease, QPointF(50, 20), Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(editing().pages.held());
+    ASSERT_NE(window->scopes()->timeLabel(), nullptr);
+    EXPECT_TRUE(window->scopes()->timeLabel()->isVisible());
+    clock.advance(999);
+    QApplication::processEvents();
+    drag(page(4), QPointF(300, 100), QPointF(150, 110));
+    EXPECT_EQ(window->TabControl->currentIndex(), 3); // still held
+    EXPECT_TRUE(window->scopes()->timeLabel() && window->scopes()->timeLabel()->isVisible());
+
+    // A second after the release: the hold is gone, and with it the time label.
+    clock.advance(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(editing().pages.held());
+    EXPECT_TRUE(!window->scopes()->timeLabel() || !window->scopes()->timeLabel()->isVisible());
+    drag(page(4), QPointF(300, 100), QPointF(150, 110));
+    EXPECT_EQ(window->TabControl->currentIndex(), 4);
+}
+
 TEST_F(EditorWindow, SwipesAndLongTapsOnThePages)
 {
     window->TabControl->setCurrentIndex(1);
@@ -386,6 +492,41 @@ TEST_F(EditorWindow, SwipesAndLongTapsOnThePages)
     ASSERT_TRUE(editing().selection.hasSelection());
     click(page(2));
     EXPECT_FALSE(editing().selection.hasSelection());
+}
+
+// A finger does what the mouse does: Qt hands an untaken touch to the widgets as mouse presses,
+// moves and releases, and the gestures are recognised from those.
+TEST_F(EditorWindow, AFingerSwipesAndLongTapsAsTheMouseDoes)
+{
+    window->TabControl->setCurrentIndex(1);
+    settle();
+    // Deleting the device takes it off the window system's list again.
+    const std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
+    // Across a free spot of page 2 to the left: page 3.
+    QWidget *ground = page(2);
+    QPoint from;
+    for (int y = ground->height() - 3; y > 0 && from.isNull(); y -= 3)
+        if (!ground->childAt(QPoint(ground->width() / 2, y)))
+            from = QPoint(ground->width() / 2, y);
+    ASSERT_FALSE(from.isNull()) << "no free spot on the page";
+    QTest::touchEvent(window.get(), finger.get()).press(0, from, ground);
+    for (int dx = 30; dx <= 150; dx += 30)
+        QTest::touchEvent(window.get(), finger.get()).move(0, from - QPoint(dx, 0), ground);
+    QTest::touchEvent(window.get(), finger.get()).release(0, from - QPoint(150, 0), ground);
+    settle();
+    EXPECT_EQ(window->TabControl->currentIndex(), 2);
+    EXPECT_FALSE(editing().editor.active());
+
+    // Held still on an element for longer than a long tap: the editor.
+    const int a = core->board.objectsOnPage(3).front();
+    QWidget *text = firstText(a);
+    ASSERT_NE(text, nullptr);
+    QTest::touchEvent(window.get(), finger.get()).press(0, QPoint(4, 4), text);
+    settle(PageSwitcher::LongTapMs + 100);
+    QTest::touchEvent(window.get(), finger.get()).release(0, QPoint(4, 4), text);
+    settle();
+    EXPECT_TRUE(editing().editor.active());
+    EXPECT_EQ(window->TabControl->currentIndex(), 2);
 }
 
 TEST_F(EditorWindow, WhileAnOscilloscopeRecordsTheEditorStaysClosed)
@@ -446,6 +587,15 @@ TEST_F(EditorWindow, ScreenshotsOfTheEditorTheObjectEditorAndTheArrangementMenuI
         EXPECT_EQ(editing().objects.objectKind(), ObjectKind::Oscilloscope);
         editing().objects.select(6); // the diagram
         shot(QStringLiteral("editor-%1-object-editor").arg(s));
+        // The preview stands on the ground of the dashboard's objects, on which the captions in the
+        // font colour read as they will on the dashboard.
+        QWidget *preview = editor().objectEditor()->findChild<QWidget *>(QStringLiteral("BoxP_Preview"));
+        ASSERT_NE(preview, nullptr);
+        const QImage ground = preview->grab().toImage();
+        const QImage object = dash().objectPanel(core->board.objectsOnPage(0).front())->grab().toImage();
+        const QRgb previewGround = ground.pixel(ground.width() / 2, 0);
+        EXPECT_EQ(previewGround, object.pixel(object.width() / 2, 0)) << style;
+        EXPECT_GE(contrastRatio(previewGround, core->settings.sts.FNT_Color), 4.5) << style;
         checkTexts(s + QStringLiteral(" object editor"));
         editing().editor.leave(); // closes the object editor
         editing().editor.leave(); // and the editor

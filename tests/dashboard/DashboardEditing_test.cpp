@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
+
 using namespace qn;
 
 namespace {
@@ -150,6 +152,36 @@ TEST_F(EditingTest, ASelectorOfThreeCandidatesWrapsToTheFirst)
     EXPECT_FALSE(e->selection.hasSelection());
 }
 
+TEST_F(EditingTest, TheSelectorGoesOnFromWhatTheMousePicked)
+{
+    // On the dashboard: from the object pressed last.
+    threeObjects();
+    e->editor.enter();
+    e->editor.press(DashList::Objects, 1, QPointF(2, 2));
+    e->selection.drop();
+    e->editor.selectorClick();
+    EXPECT_EQ(e->selection.selected(), 2);
+    e->editor.press(DashList::Objects, 2, QPointF(2, 2));
+    e->selection.drop();
+    e->editor.selectorClick();
+    EXPECT_EQ(e->selection.selected(), 0); // past the last candidate: the first
+
+    // In the object editor: from the frame pressed last, also after a step that drops the selection.
+    e->editor.createObject(2);
+    for (int k : {ElementKind::LongName, ElementKind::ShortName, ElementKind::Current})
+        e->objects.addElement(k);
+    e->objects.select(2); // a press on frame 2
+    e->editor.selectorClick();
+    EXPECT_EQ(e->objects.selected(), 3);
+    e->editor.selectorClick();
+    EXPECT_EQ(e->objects.selected(), 0);
+    e->objects.select(1);
+    e->objects.addElement(ElementKind::Minimum); // no frame selected after it
+    ASSERT_EQ(e->objects.selected(), -1);
+    e->editor.selectorClick();
+    EXPECT_EQ(e->objects.selected(), 2);
+}
+
 TEST_F(EditingTest, PressesOutsideTheEditorSelectOnlyOnTheObjectItself)
 {
     threeObjects();
@@ -208,6 +240,19 @@ TEST_F(EditingTest, CentreAndLineUpArrangeThePageAndWriteTheLayout)
     EXPECT_EQ(written.object(2)->rect, QRect(150, 170, 100, 50));
 }
 
+TEST_F(EditingTest, AddDropsTheSelectionAndOpensTheGeneralDataForm)
+{
+    threeObjects();
+    int forms = 0;
+    e->editor.view.openGeneralData = [&] { ++forms; };
+    e->editor.press(DashList::Objects, 0, QPointF(2, 2));
+    ASSERT_TRUE(e->selection.hasSelection());
+    e->editor.topClick(DashboardEditor::Add);
+    EXPECT_EQ(forms, 1);
+    EXPECT_FALSE(e->selection.hasSelection());
+    EXPECT_FALSE(e->selection.dragging());
+}
+
 TEST_F(EditingTest, GuideAndSnapFollowTheirButtons)
 {
     e->editor.enter();
@@ -236,6 +281,27 @@ TEST_F(EditingTest, TheBottomToolbarNudgesAndWritesWhenLetGo)
     EXPECT_EQ(IniFile::load(file).readInteger(QStringLiteral("GEN_1"), QStringLiteral("Width_1"), -1), 101);
 }
 
+TEST_F(EditingTest, ADropThatCannotBeWrittenSaysSoAndKeepsTheOldFile)
+{
+    threeObjects();
+    sts.GEN_Snap = false;
+    const QByteArray before = bytes();
+    e->editor.press(DashList::Objects, 0, QPointF(5, 5));
+    e->selection.dragTo(QPointF(25, 15));
+    {
+        test::FileSizeLimit full(64);
+        ASSERT_TRUE(full.active());
+        e->selection.drop();
+    }
+    EXPECT_EQ(board.object(0)->rect, QRect(30, 20, 100, 50)); // where it was dropped
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, MsgKind::ErrorWithOk);
+    EXPECT_TRUE(messages[0].translate);
+    EXPECT_EQ(messages[0].text, QStringLiteral("MSG_Cannot_Save_File"));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"work.loc"}); // nothing half written
+}
+
 TEST_F(EditingTest, ExitClosesTheObjectEditorFirstThenTheEditorAndSaves)
 {
     threeObjects();
@@ -261,8 +327,9 @@ TEST_F(EditingTest, ExitClosesTheObjectEditorFirstThenTheEditorAndSaves)
     EXPECT_FALSE(e->selection.hasSelection());
 }
 
-TEST_F(EditingTest, LeavingTheObjectEditorWithChangesAsksFirst)
+TEST_F(EditingTest, LeavingTheObjectEditorWithChangesAsksWhetherToSaveThem)
 {
+    threeObjects();
     e->editor.enter();
     e->editor.createObject(1);
     e->objects.addElement(ElementKind::LongName);
@@ -270,12 +337,24 @@ TEST_F(EditingTest, LeavingTheObjectEditorWithChangesAsksFirst)
     EXPECT_TRUE(events.empty());
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().kind, 30);
-    EXPECT_EQ(e->editor.pending(), DashboardEditor::Pending::DiscardObject);
+    EXPECT_EQ(messages.back().text, QStringLiteral("The changes to this object are not saved. Save them?"));
+    EXPECT_EQ(e->editor.pending(), DashboardEditor::Pending::UnsavedObject);
+    // No: event 12 closes the object editor and the changes go with it.
     answerLast(false);
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{12, 100}}));
+    e->editor.leave();
+    EXPECT_FALSE(e->objects.isOpen());
+    EXPECT_EQ(board.objectCount(), 3);
+
+    // Yes: the object is saved as "Save" saves it, and the editor stays.
+    e->editor.createObject(1);
+    e->objects.addElement(ElementKind::LongName);
     e->editor.topClick(DashboardEditor::Exit);
     answerLast(true);
-    EXPECT_EQ(events.size(), 1u);
+    EXPECT_FALSE(e->objects.isOpen());
+    EXPECT_TRUE(e->editor.active());
+    EXPECT_EQ(board.objectCount(), 4);
+    EXPECT_EQ(reloads, 1);
 }
 
 TEST_F(EditingTest, TheObjectEditorsButtonsActOnItsElements)
@@ -297,6 +376,14 @@ TEST_F(EditingTest, TheObjectEditorsButtonsActOnItsElements)
     ASSERT_TRUE(e->objects.selectedColour(c));
     EXPECT_EQ(c, 0xFF0000FFu);
     e->editor.bottomClick(DashboardEditor::Right);
+    e->editor.bottomReleased();
+    EXPECT_EQ(e->objects.frames()[size_t(t)].rect.x(), 1);
+    // A button held through its repeats is one step to take back.
+    for (int n = 0; n < 5; ++n)
+        e->editor.bottomClick(DashboardEditor::Right);
+    e->editor.bottomReleased();
+    EXPECT_EQ(e->objects.frames()[size_t(t)].rect.x(), 6);
+    EXPECT_TRUE(e->editor.undo());
     EXPECT_EQ(e->objects.frames()[size_t(t)].rect.x(), 1);
     e->editor.topClick(DashboardEditor::Del);
     answerLast(true);
@@ -337,6 +424,29 @@ TEST_F(EditingTest, AnObjectThatCannotBeWrittenStaysInTheObjectEditor)
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().text, QStringLiteral("MSG_Cannot_Save_File"));
     EXPECT_TRUE(messages.back().translate);
+}
+
+TEST_F(EditingTest, AFullLayoutTakesNoMoreObjectsAndSaysSo)
+{
+    for (int n = 0; n < DashboardModel::MaxObjects; ++n)
+        board.addObject(1, 2, at(10, 10, n, 1));
+    ASSERT_EQ(saveLayout(board, file), LayoutSaveResult::Saved);
+    const QByteArray before = bytes();
+    e->editor.enter();
+    e->editor.addPicture();
+    e->editor.createObject(3);
+    e->objects.addElement(ElementKind::LongName);
+    EXPECT_FALSE(e->editor.saveObject());
+    EXPECT_TRUE(e->objects.isOpen()); // nothing the user made is lost
+    ASSERT_EQ(messages.size(), 2u);
+    for (const Message &m : messages) {
+        EXPECT_TRUE(m.translate);
+        EXPECT_EQ(m.text, QStringLiteral("MSG_Layout_Full"));
+    }
+    EXPECT_EQ(language.text(QStringLiteral("MSG_Layout_Full")),
+              QStringLiteral("The layout holds 50 objects, as many as it can: no object can be added."));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(reloads, 0);
 }
 
 TEST_F(EditingTest, APictureObjectIsAddedWhileTheEditorIsActive)
@@ -469,7 +579,7 @@ TEST_F(EditingTest, AFileWithoutAnyObjectIsRefusedAndTheDashboardKept)
         messages.clear();
         EXPECT_FALSE(e->loadLayout(other));
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("broken.loc")));
+        EXPECT_EQ(messages[0].text, QStringLiteral("The current layout is kept: no dashboard object can be read from broken.loc"));
         EXPECT_EQ(board.objectCount(), 3);
         EXPECT_EQ(bytes(), before);
         EXPECT_EQ(reloads, 0);

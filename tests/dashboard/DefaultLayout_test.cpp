@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include "FileSizeLimit.h"
+
 #include <set>
-#include <sys/resource.h>
 
 using namespace qn;
 
@@ -44,30 +44,7 @@ QByteArray sectionText(const QByteArray &file, const QByteArray &name)
     return end < 0 ? file.mid(start) : file.mid(start, end + 1 - start);
 }
 
-// A disk that fills after a few bytes: the write fails the way a full disk makes it fail, even for
-// a test run as root, where a read-only folder does not stop it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
+using test::FileSizeLimit;
 
 class DefaultLayoutFiles : public ::testing::Test {
 protected:

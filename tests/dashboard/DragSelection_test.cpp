@@ -208,6 +208,32 @@ TEST_F(DragTest, BelowThePageTheObjectGoesToTheBottomPanelAndBackUp)
     EXPECT_FALSE(s.dragging());
 }
 
+TEST_F(DragTest, InLayoutSet2TheRightEdgeHoldsExceptForTheCarryToTheBottomPanel)
+{
+    area.layoutSet = 2;
+    area.remoteControl = QRectF(0, 90, 600, 30);
+    // Not held, the frame stays inside the page's right edge.
+    EXPECT_EQ(s.keptInside(QRectF(350, 10, 100, 60), 2), QRectF(300, 10, 100, 60));
+
+    // Held, it reaches 8 pixels past the edge and no further, and is carried there.
+    const int a = object(2, QRect(100, 40, 100, 60));
+    s.select(a, QPointF(10, 10));
+    pointerAt(QPointF(900, 50));
+    EXPECT_EQ(s.frame().right(), 408);
+    clock.advance(1000);
+    EXPECT_EQ(board.object(a)->page(), 0);
+    EXPECT_EQ(s.frame().left(), 0);
+    s.drop();
+
+    // Let go before the second is over: back inside the page.
+    const int b = object(2, QRect(100, 40, 100, 60));
+    s.select(b, QPointF(10, 10));
+    pointerAt(QPointF(900, 50));
+    s.drop();
+    EXPECT_EQ(board.object(b)->rect, QRect(300, 40, 100, 60));
+    EXPECT_EQ(board.object(b)->page(), 2);
+}
+
 TEST_F(DragTest, AFullPageRefusesTheObject)
 {
     for (int n = 0; n < DragSelection::PageCapacity; ++n)
@@ -218,7 +244,7 @@ TEST_F(DragTest, AFullPageRefusesTheObject)
     clock.advance(1000);
     EXPECT_EQ(board.object(a)->page(), 2);
     EXPECT_EQ(slides, (std::vector<int>{3, 2})); // and the page it stays on is shown again
-    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals, QStringList{"MSG_EDT_Page_Full"});
     EXPECT_FALSE(s.dragging());
     EXPECT_EQ(written, std::vector<int>{a}); // dropped where it was
 }
@@ -231,6 +257,13 @@ TEST_F(DragTest, GuidesMarkTheFrameAcrossItsPage)
     const GuideLines g = s.guides();
     EXPECT_EQ(g.left, QRectF(100, 0, 1, 300));
     EXPECT_EQ(g.bottom, QRectF(0, 100, 400, 1));
+
+    // On the bottom panel they stop short of the selector button, where the remote control was.
+    const int b = object(0, QRect(10, 5, 100, 50));
+    s.select(b, QPointF(0, 0));
+    EXPECT_EQ(s.guides().top, QRectF(0, 5, 470, 1));
+    EXPECT_EQ(s.guides().left, QRectF(10, 0, 1, 120));
+
     sts.GEN_Guide = false;
     EXPECT_FALSE(s.guidesShown());
     s.deselect();

@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+
+#include "FileSizeLimit.h"
 
 using namespace qn;
 
@@ -55,28 +55,7 @@ public:
     std::vector<Shown> shown;
 };
 
-// Files larger than a few bytes cannot be written while this lives, even by root; the write fails
-// as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 class LayoutFileTest : public ::testing::Test {
 protected:
@@ -282,7 +261,7 @@ TEST_F(LayoutFileTest, SaveObjectRewritesOnlyItsKeysAndDropsClearedViews)
     EXPECT_EQ(saveObject(model, 7, working), LayoutSaveResult::Failed);
 }
 
-TEST_F(LayoutFileTest, AppendEditedObjectAddsOneSection)
+TEST_F(LayoutFileTest, AnEditedObjectIsWrittenAsTheLastSection)
 {
     const QString working = path("work.loc");
     writeFile(working, "[GEN_1]\nTag=1\n\n[GEN_3]\nTag=2\n");
@@ -299,11 +278,11 @@ TEST_F(LayoutFileTest, AppendEditedObjectAddsOneSection)
     edited.frames.push_back({32, QRect(1, 2, 3, 4), a2});
     edited.scope.Exp = 20;
 
-    // With the editor open the layout save appends; it does not rewrite the dashboard.
+    // The object editor's save: the dashboard as it is, then the new object after it.
     ASSERT_TRUE(loadLayoutFile(model, working));
-    ASSERT_EQ(saveLayout(model, working, &edited), LayoutSaveResult::Saved);
+    ASSERT_EQ(saveEditedObject(model, -1, edited, working), LayoutSaveResult::Saved);
 
-    QByteArray section = "[GEN_4]\nTag=25\nPage=4\nExpand=20\n";
+    QByteArray section = "[GEN_3]\nTag=25\nPage=4\nExpand=20\n";
     for (int i : {1, 2, 5, 6, 7, 8, 10, 11, 12, 13, 14})
         section += "View_" + QByteArray::number(i) + "=1\n";
     const int ranges[] = {8000, 3200, 400, 1500, 2000, 100, 5000, 5000, 1000, 250, 60000};
@@ -314,7 +293,11 @@ TEST_F(LayoutFileTest, AppendEditedObjectAddsOneSection)
                geometryLines("Obj1_", 2, 30, 10, 4, 4);
     section += "Obj2_Type=32\nObj2_Scale=4\nObj2_Color=White\n" + geometryLines("Obj2_", 1, 3, 4, 1, 2) +
                geometryLines("Obj2_", 2, 3, 4, 1, 2);
-    EXPECT_EQ(readFile(working), "[GEN_1]\nTag=1\n\n[GEN_3]\nTag=2\n\n" + section);
+    const QByteArray written = readFile(working);
+    EXPECT_TRUE(written.endsWith("\n\n" + section)) << written.constData();
+    DashboardModel read;
+    ASSERT_TRUE(loadLayoutFile(read, working));
+    EXPECT_EQ(read.objectCount(), 3);
 }
 
 TEST_F(LayoutFileTest, AppendPictureObjectExactSection)
@@ -338,9 +321,6 @@ TEST_F(LayoutFileTest, FullLayoutRefusesAppendsAndGapsAreFilled)
         ini.writeInteger(QStringLiteral("GEN_%1").arg(n), "Tag", 1);
     ASSERT_TRUE(ini.save(working));
     const QByteArray before = readFile(working);
-    EditedObject edited;
-    edited.frames.push_back({1, QRect(1, 1, 10, 10), QString()});
-    EXPECT_EQ(appendEditedObject(edited, 1, working), LayoutSaveResult::Full);
     EXPECT_EQ(appendPictureObject(1, working), LayoutSaveResult::Full);
     EXPECT_EQ(readFile(working), before); // no section 51 that would never be read
 

@@ -6,6 +6,7 @@
 #include "dashboard/LayoutFile.h"
 #include "dashboard/ObjectEditor.h"
 #include "platform/IniFile.h"
+#include "scope/ScaleGroups.h"
 #include "ui/STS_Record.h"
 
 #include <QDir>
@@ -258,6 +259,58 @@ TEST_F(ObjectEditorTest, UndoTakesBackEachChangeInTurn)
     EXPECT_FALSE(oe.undo());
 }
 
+TEST_F(ObjectEditorTest, AGestureIsOneStepToTakeBackHoweverManyMovesItMakes)
+{
+    oe.openForKind(1, QSizeF(400, 300), 1);
+    const int i = oe.addElement(ElementKind::Current);
+    // A frame dragged through 150 mouse moves, as the frame's press and release frame it.
+    oe.beginGesture();
+    oe.select(i);
+    for (int x = 1; x <= 150; ++x)
+        oe.moveFrame(i, QPointF(x, x / 2));
+    oe.endGesture();
+    // A grip dragged wider, then a nudge button held through ten repeats.
+    oe.beginGesture();
+    for (int w = 51; w <= 80; ++w)
+        oe.resizeFrame(i, QRectF(150, 75, w, 50));
+    oe.endGesture();
+    oe.beginGesture();
+    for (int n = 0; n < 10; ++n)
+        oe.nudge(1, 0);
+    oe.endGesture();
+    // A press that moves nothing is no step.
+    oe.beginGesture();
+    oe.select(i);
+    oe.endGesture();
+    EXPECT_EQ(oe.undoSteps(), 4u); // the add and three gestures: the add was not pushed off
+
+    const QRectF steps[] = {QRectF(150, 75, 80, 50), QRectF(150, 75, 50, 50), QRectF(0, 0, 50, 50)};
+    EXPECT_EQ(rect(i), QRectF(160, 75, 80, 50));
+    for (const QRectF &r : steps) {
+        EXPECT_TRUE(oe.undo());
+        EXPECT_EQ(rect(i), r);
+    }
+    EXPECT_TRUE(oe.undo());
+    EXPECT_EQ(oe.frameCount(), 1);
+    EXPECT_FALSE(oe.undo());
+
+    // Outside a gesture every move is a step, and an add inside a gesture is one of its own.
+    const int j = oe.addElement(ElementKind::Current);
+    oe.moveFrame(j, QPointF(5, 5));
+    oe.moveFrame(j, QPointF(6, 6));
+    EXPECT_EQ(oe.undoSteps(), 3u);
+    oe.beginGesture();
+    oe.moveFrame(j, QPointF(7, 7));
+    oe.addElement(ElementKind::Minimum);
+    oe.moveFrame(j, QPointF(8, 8));
+    oe.moveFrame(j, QPointF(9, 9));
+    oe.endGesture();
+    EXPECT_EQ(oe.undoSteps(), 6u);
+    EXPECT_TRUE(oe.undo());
+    EXPECT_EQ(rect(j).topLeft(), QPointF(7, 7));
+    EXPECT_EQ(oe.frameCount(), 3);
+}
+
 // ---- the layout written on save ----
 
 struct ObjectEditorSave : ObjectEditorTest {
@@ -313,6 +366,51 @@ TEST_F(ObjectEditorSave, ANewObjectIsAppendedOnItsPage)
     EXPECT_EQ(ini.readInteger(QStringLiteral("GEN_4"), QStringLiteral("Obj"), -1), 1);
     EXPECT_EQ(ini.readInteger(QStringLiteral("GEN_4"), QStringLiteral("Pos_X_1"), -1), 120);
     EXPECT_EQ(ini.readString(QStringLiteral("GEN_4"), QStringLiteral("Obj1_Color"), QString()), QStringLiteral("#FF112233"));
+}
+
+TEST_F(ObjectEditorSave, AnOscilloscopeKeepsItsSettingsAndScaleGroupsThroughTheEditor)
+{
+    // An oscilloscope with settings of its own and two scales of groups 3 and 5, as a layout file.
+    ScopePart settings = ScopePart::defaults();
+    settings.Exp = 40;
+    settings.View.fill(false);
+    settings.View[3] = settings.View[24] = true;
+    settings.Range[2] = steppedRange(2, settings.Range[2], false);
+    settings.Range[11] = steppedRange(11, settings.Range[11], false);
+    ASSERT_NE(settings.Range[2], ScopePart::defaults().Range[2]);
+    const int a = board.addObject(ObjectKind::Oscilloscope, 4, at(300, 200, 10, 10), settings);
+    for (auto [kind, group, x] : {std::tuple{ElementKind::OscScale, 3, 1}, std::tuple{ElementKind::OscDiagram, 0, 30},
+                                  std::tuple{ElementKind::OscScale, 5, 250}, std::tuple{ElementKind::OscButton, 0, 1}}) {
+        ElementInit e;
+        e.kind = kind;
+        e.scale = group;
+        e.geometry = at(20, 150, x, 5);
+        board.addElement(a, e);
+    }
+    ASSERT_EQ(saveLayout(board, file), LayoutSaveResult::Saved);
+    DashboardModel loaded;
+    ASSERT_TRUE(loadLayoutFile(loaded, file));
+    const int scope = loaded.objectsOnPage(4).front();
+
+    // Opened, changed (a start button added), saved and read back.
+    ObjectEditor editor{ObjectEditor::Deps{loaded, sts}};
+    ASSERT_TRUE(editor.openForObject(scope, QSizeF(400, 300), 4));
+    EXPECT_EQ(editor.scope().Exp, 40);
+    editor.addElement(ElementKind::OscStart);
+    ASSERT_EQ(saveEditedObject(loaded, scope, editor.edited(QPointF(10, 10)), file), LayoutSaveResult::Saved);
+    DashboardModel again;
+    ASSERT_TRUE(loadLayoutFile(again, file));
+    const int saved = again.objectsOnPage(4).front();
+    const ScopePart *part = again.scopeOf(saved);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Exp, settings.Exp);
+    EXPECT_EQ(part->View, settings.View);
+    EXPECT_EQ(part->Range, settings.Range);
+    std::vector<int> groups;
+    for (int i : again.findElements(saved, ElementKind::OscScale))
+        groups.push_back(readAttributeInt(again.images[size_t(i)]->attributes, 5));
+    EXPECT_EQ(groups, (std::vector<int>{3, 5}));
+    EXPECT_EQ(again.findElements(saved, ElementKind::OscStart).size(), 1u);
 }
 
 TEST_F(ObjectEditorSave, AFullLayoutAndAFailedWriteKeepTheOldFile)

@@ -44,10 +44,10 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
 {
     const QStringList &keys = Language::builtInKeys();
     const QStringList &texts = Language::builtInTexts();
-    // The 223 keys that language files have always carried, then the program's own message.
-    ASSERT_EQ(Language::builtInCount(), 224);
-    ASSERT_EQ(keys.size(), 224);
-    ASSERT_EQ(texts.size(), 224);
+    // The 223 long-standing keys in their places, then the program's own messages.
+    ASSERT_EQ(Language::builtInCount(), 228);
+    ASSERT_EQ(keys.size(), 228);
+    ASSERT_EQ(texts.size(), 228);
     EXPECT_EQ(keys[0], "Settings");
     EXPECT_EQ(keys[14], "Gas");
     EXPECT_EQ(keys[70], "Drives");
@@ -55,9 +55,10 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     EXPECT_EQ(keys[111], "RPM");
     EXPECT_EQ(keys[222], "CFG_PHL_Show_Dim");
     EXPECT_EQ(keys[223], "MSG_CFG_Not_Confirmed");
+    EXPECT_EQ(keys[224], "MSG_EDT_Not_Saved");
 
     // The first 71 keys are their own English text; the others have a text of their own.
-    for (int i = 0; i < 224; ++i) {
+    for (int i = 0; i < keys.size(); ++i) {
         SCOPED_TRACE(keys[i].toStdString());
         EXPECT_FALSE(texts[i].isEmpty());
         if (i < 71)
@@ -70,7 +71,7 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     QSet<QString> folded;
     for (const QString &k : keys)
         folded.insert(k.toLower());
-    EXPECT_EQ(folded.size(), 224);
+    EXPECT_EQ(folded.size(), keys.size());
 }
 
 TEST(LanguageBuiltIn, EnglishTextsAreExactlyAsShipped)

@@ -3,6 +3,7 @@
 #include "dashboard/DashboardModel.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
+#include "ui/Language.h"
 #include "ui/STS_Record.h"
 
 #include <QFileInfo>
@@ -21,7 +22,10 @@ DashboardEditing::DashboardEditing(Deps deps)
     selection.hold = [this](bool on) { pages.hold(on); };
     selection.releaseHoldLater = [this] { pages.releaseLater(); };
     selection.writeGeometry = [this](int object) { return writeObjectGeometry(object); };
-    selection.refused = [this](const QString &text) { say(text, MsgColour::Warning); };
+    selection.refused = [this](const QString &key) {
+        if (m_deps.message)
+            m_deps.message(true, MsgKind::ErrorWithOk, key, MsgColour::Warning);
+    };
     pages.longTapped = [this] { editor.longTap(); };
     editor.view.reload = [this] {
         if (view.reload) {
@@ -84,8 +88,7 @@ bool DashboardEditing::loadLayout(const QString &path)
     LayoutReadOptions options;
     options.fontColour = m_deps.sts.FNT_Color;
     if (!loadLayoutFile(trial, path, options) || trial.objectCount() == 0) {
-        say(QStringLiteral("No dashboard object can be read from \"%1\": the current layout is kept.")
-                .arg(QFileInfo(path).fileName()),
+        say(m_deps.language.text(QStringLiteral("MSG_GEN_Load_Nothing")) + QLatin1Char(' ') + QFileInfo(path).fileName(),
             MsgColour::Error);
         return false;
     }

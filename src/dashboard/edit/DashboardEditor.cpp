@@ -6,6 +6,7 @@
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qn {
@@ -97,7 +98,14 @@ QString DashboardEditor::selectorText() const
 void DashboardEditor::cannotSave()
 {
     if (m_deps.message)
-        m_deps.message(true, MsgKind::ErrorWithOk, QStringLiteral("MSG_Cannot_Save_File"), MsgColour::Error);
+        m_deps.message(true, MsgKind::ErrorWithOk, QString::fromLatin1(LayoutSaveFailedKey), MsgColour::Error);
+}
+
+void DashboardEditor::layoutFull()
+{
+    static_assert(DashboardModel::MaxObjects == 50, "the message names the number");
+    if (m_deps.message)
+        m_deps.message(true, MsgKind::ErrorWithOk, QString::fromLatin1(LayoutFullKey), MsgColour::Warning);
 }
 
 bool DashboardEditor::saveLayout()
@@ -119,23 +127,41 @@ void DashboardEditor::answer(int kind, bool yes)
 {
     if (kind != QuestionKind)
         return;
-    const Pending action = std::exchange(m_pending, Pending::None);
-    if (!yes)
-        return;
-    switch (action) {
+    switch (std::exchange(m_pending, Pending::None)) {
     case Pending::DeleteObject:
-        deleteSelectedObject();
+        if (yes)
+            deleteSelectedObject();
         break;
     case Pending::DeleteElement:
-        m_deps.objects.deleteSelected();
+        if (yes)
+            m_deps.objects.deleteSelected();
         break;
-    case Pending::DiscardObject:
-        if (m_deps.postEvent)
+    case Pending::UnsavedObject:
+        // Saving closes the object editor too; without saving event 12 closes it.
+        if (yes)
+            saveObject();
+        else if (m_deps.postEvent)
             m_deps.postEvent(LeaveEvent, LeaveDelayMs);
+        break;
+    case Pending::UnsavedBeforeClose:
+        if (yes && !saveObject())
+            return; // said on the message bar; the program stays open with the object
+        if (!yes)
+            closeObjectEditor();
+        if (closeGoesOn)
+            closeGoesOn();
         break;
     case Pending::None:
         break;
     }
+}
+
+bool DashboardEditor::askBeforeClose()
+{
+    if (!objectEditorOpen() || !m_deps.objects.dirty())
+        return false;
+    ask(Pending::UnsavedBeforeClose, m_deps.language.text(QStringLiteral("MSG_EDT_Not_Saved")));
+    return true;
 }
 
 void DashboardEditor::topClick(int n, bool checked)
@@ -161,8 +187,7 @@ void DashboardEditor::topClick(int n, bool checked)
         case Edit: saveObject(); break;
         case Exit:
             if (oe.dirty())
-                ask(Pending::DiscardObject,
-                    QStringLiteral("The changes to this object are not saved. ") + sure);
+                ask(Pending::UnsavedObject, m_deps.language.text(QStringLiteral("MSG_EDT_Not_Saved")));
             else if (m_deps.postEvent)
                 m_deps.postEvent(LeaveEvent, LeaveDelayMs);
             break;
@@ -175,6 +200,8 @@ void DashboardEditor::topClick(int n, bool checked)
     case LineUp: arrange(true); break;
     case Del: ask(Pending::DeleteObject, sure); break;
     case Add:
+        // The object is chosen in the form and opens in the object editor: nothing stays held.
+        m_deps.selection.deselect();
         if (view.openGeneralData)
             view.openGeneralData();
         break;
@@ -199,6 +226,9 @@ void DashboardEditor::bottomClick(int n)
         return;
     if (objectEditorOpen()) {
         ObjectEditor &oe = m_deps.objects;
+        // A button held with its repeats is one step to take back; its release ends it.
+        if (!oe.inGesture())
+            oe.beginGesture();
         switch (n) {
         case IncWidth: oe.grow(1, 0); break;
         case DecWidth: oe.grow(-1, 0); break;
@@ -231,6 +261,8 @@ void DashboardEditor::bottomClick(int n)
 
 void DashboardEditor::bottomReleased()
 {
+    if (objectEditorOpen())
+        m_deps.objects.endGesture();
     if (m_nudged && m_deps.selection.hasSelection())
         m_deps.selection.nudgeEnded();
     m_nudged = false;
@@ -244,7 +276,8 @@ void DashboardEditor::selectorClick()
         ObjectEditor &oe = m_deps.objects;
         if (oe.frameCount() == 0)
             return;
-        ++m_selectorTag;
+        // On from the frame picked last, whether by the mouse or by this button.
+        m_selectorTag = oe.lastPicked() + 1;
         if (m_selectorTag > oe.frameCount() - 1 || m_selectorTag < 0)
             m_selectorTag = 0;
         oe.select(m_selectorTag);
@@ -257,6 +290,10 @@ void DashboardEditor::selectorClick()
             candidates.push_back(int(i));
     if (candidates.empty())
         return;
+    // On from the object selected last, whether by the mouse or by this button.
+    if (const auto at = std::find(candidates.begin(), candidates.end(), m_deps.selection.selected());
+        at != candidates.end())
+        m_selectorTag = int(at - candidates.begin());
     ++m_selectorTag;
     if (m_selectorTag >= int(candidates.size()) || m_selectorTag < 0)
         m_selectorTag = 0;
@@ -357,11 +394,7 @@ void DashboardEditor::addPicture()
         return;
     }
     if (r == LayoutSaveResult::Full) {
-        if (m_deps.message)
-            m_deps.message(false, MsgKind::ErrorWithOk,
-                           QStringLiteral("The layout holds %1 objects, as many as it can: no object is added.")
-                               .arg(DashboardModel::MaxObjects),
-                           MsgColour::Warning);
+        layoutFull();
         return;
     }
     m_deps.selection.deselect();
@@ -392,11 +425,7 @@ bool DashboardEditor::saveObject()
         return false;
     }
     if (r == LayoutSaveResult::Full) {
-        if (m_deps.message)
-            m_deps.message(false, MsgKind::ErrorWithOk,
-                           QStringLiteral("The layout holds %1 objects, as many as it can: the object is not saved.")
-                               .arg(DashboardModel::MaxObjects),
-                           MsgColour::Warning);
+        layoutFull();
         return false;
     }
     oe.markSaved();

@@ -122,9 +122,16 @@ public:
     // ---- questions ----
     // The answer to the message-bar question of kind 30.
     void answer(int kind, bool yes);
-    // The action a yes carries out (for tests and the window).
-    enum class Pending { None, DeleteObject, DeleteElement, DiscardObject };
+    // The question waiting for its answer (for tests and the window): a delete, or the object
+    // editor's unsaved changes (yes saves them, no discards them) when it is left or when the
+    // program closes.
+    enum class Pending { None, DeleteObject, DeleteElement, UnsavedObject, UnsavedBeforeClose };
     Pending pending() const { return m_pending; }
+    // The program is asked to close. With unsaved changes in the object editor the question comes
+    // first and true is returned: once it is answered and the object saved or discarded,
+    // closeGoesOn carries the close on. A save that fails is said and the close waits.
+    bool askBeforeClose();
+    std::function<void()> closeGoesOn;
 
     // Writes the whole layout file; a failure is said on the message bar.
     bool saveLayout();
@@ -137,6 +144,7 @@ private:
     void openObjectEditor(int object);
     void closeObjectEditor();
     void cannotSave();
+    void layoutFull();
     EditArea area() const;
     int objectEditorPage() const;
 

@@ -12,6 +12,9 @@ namespace {
 // How far past a page's bottom edge a held object may go: enough to show that it is pushed
 // against the edge (and so carried to the bottom panel), never so far that it gets lost.
 constexpr double BottomOverhang = 1;
+// In layout set 2 the bottom panel lies beyond the page's right edge: a held object may reach this
+// far past it, where Timer_Pages carries it there.
+constexpr double RightOverhang = 8;
 
 QRect pixels(const QRectF &r)
 {
@@ -40,7 +43,18 @@ bool DragSelection::guidesShown() const
 GuideLines DragSelection::guides() const
 {
     const EditArea a = m_deps.area();
-    return guideLines(m_frame, m_page == 0 ? a.bottomPanel : a.page);
+    if (m_page != 0)
+        return guideLines(m_frame, a.page);
+    // On the bottom panel the lines span the room objects may take: they stop short of the
+    // selector button, which stands where the remote-control panel is.
+    QSizeF room = a.bottomPanel;
+    if (!a.remoteControl.isEmpty()) {
+        if (a.layoutSet == 2)
+            room.setHeight(std::min(room.height(), a.remoteControl.top()));
+        else
+            room.setWidth(std::min(room.width(), a.remoteControl.left()));
+    }
+    return guideLines(m_frame, room);
 }
 
 bool DragSelection::select(int object, QPointF press)
@@ -101,8 +115,11 @@ QRectF DragSelection::keptInside(QRectF r, int page) const
             r.moveTop(0);
         return r;
     }
-    if (a.layoutSet != 2 && a.tabControlWidth > 0 && r.right() > a.tabControlWidth)
-        r.moveLeft(std::max(0.0, a.tabControlWidth - r.width()));
+    if (a.tabControlWidth > 0) {
+        const double limit = a.tabControlWidth + (a.layoutSet == 2 && m_dragging ? RightOverhang : 0);
+        if (r.right() > limit)
+            r.moveLeft(std::max(0.0, limit - r.width()));
+    }
     // Below the page's bottom edge an object could not be reached again.
     if (a.page.height() > 0) {
         const double limit = a.page.height() + (m_dragging ? BottomOverhang : 0);
@@ -188,9 +205,9 @@ bool DragSelection::moveToPage(int page)
     for (int i : m_deps.board.objectsOnPage(page))
         others += i != m_selected;
     if (others >= PageCapacity) {
+        static_assert(PageCapacity == 50, "the message names the number");
         if (refused)
-            refused(QStringLiteral("The page holds %1 objects, as many as it can: the object stays where it was.")
-                        .arg(PageCapacity));
+            refused(QStringLiteral("MSG_EDT_Page_Full"));
         return false;
     }
     writeAttribute(o->attributes, 0, page);

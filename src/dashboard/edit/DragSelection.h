@@ -56,7 +56,7 @@ public:
     std::function<void(int object)> resized;  // the object's elements follow its new size
     std::function<void(int object)> pageChanged; // the object's panel moves to its new page
     std::function<bool(int object)> writeGeometry; // the object's geometry into the layout file
-    std::function<void(const QString &text)> refused; // said to the user (a full page)
+    std::function<void(const QString &key)> refused; // said to the user (a full page), a text key
     std::function<void()> showBottomPanel;    // the bottom panel is shown when an object lands on it
     std::function<void()> onChanged;          // the frame, its page or the guides changed
 

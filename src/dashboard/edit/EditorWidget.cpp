@@ -300,11 +300,15 @@ void EditorWidget::showToolbars(bool on)
         b->setAutoRepeatDelay(400);
         b->setAutoRepeatInterval(50);
         connect(b, &QToolButton::clicked, this, [this, n] { m_deps.editing.editor.bottomClick(n); });
-        connect(b, &QToolButton::released, this, [this, b] {
-            // Auto-repeat releases the button between repeats; only the real release ends it.
-            if (!b->isDown())
-                m_deps.editing.editor.bottomReleased();
-        });
+        // Auto-repeat releases the button between repeats; only the real release ends the nudge.
+        // That release comes before the button's last click, so the end waits for that click.
+        connect(
+            b, &QToolButton::released, b,
+            [this, b] {
+                if (!b->isDown())
+                    m_deps.editing.editor.bottomReleased();
+            },
+            Qt::QueuedConnection);
         bottom->addWidget(b, 1);
         m_bottomButtons[size_t(n - 1)] = b;
     }

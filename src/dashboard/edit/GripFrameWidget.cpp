@@ -119,6 +119,8 @@ void GripFrameWidget::mousePressEvent(QMouseEvent *event)
     m_pressFrame = m_frame;
     m_activeGrip = gripAt(event->position());
     if (m_activeGrip >= 0) {
+        if (gripPressed)
+            gripPressed();
         event->accept();
         return;
     }

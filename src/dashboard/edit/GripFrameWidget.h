@@ -39,7 +39,8 @@ public:
     std::function<void(QPointF pos)> pressed;
     std::function<void(QPointF pos)> dragged;
     std::function<void()> released;
-    // A grip was dragged: the rectangle it asks for (parent coordinates), and the end of it.
+    // A grip was pressed, dragged (the rectangle it asks for, parent coordinates) and let go.
+    std::function<void()> gripPressed;
     std::function<void(const QRectF &rect)> resizing;
     std::function<void()> resizeEnded;
 

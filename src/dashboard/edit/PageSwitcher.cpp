@@ -64,12 +64,6 @@ void PageSwitcher::tabChanged(int index)
     m_sts.Page_Index = index;
 }
 
-void PageSwitcher::showStartPage()
-{
-    if (showTab)
-        showTab(std::clamp(m_sts.Page_Index, 0, TabCount - 1));
-}
-
 PageSwitcher::Swipe PageSwitcher::recognise(QPointF from, QPointF to)
 {
     const double dx = to.x() - from.x();

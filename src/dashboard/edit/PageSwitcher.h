@@ -48,8 +48,6 @@ public:
     bool swipe(Swipe direction);
     // The tab changed (by a click on it or a swipe): Page_Index follows.
     void tabChanged(int index);
-    // Start-up: the page Page_Index names.
-    void showStartPage();
 
     // ---- recognising gestures from the pointer (global positions) ----
     // A press; onObject: on a dashboard object or element, where a long tap opens the editor.
