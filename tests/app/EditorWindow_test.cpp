@@ -7,6 +7,7 @@
 // arrangement menu in every style, saved into the build tree.
 
 #include "EcuModel.h"
+#include "WindowTestSupport.h"
 #include "EcuResponder.h"
 #include "InProcessEcu.h"
 #include "app/AppCore.h"
@@ -46,16 +47,11 @@
 #include <gtest/gtest.h>
 
 using namespace qn;
+using qn::test::click;
+using qn::test::mouse;
 
 namespace {
 
-void mouse(QWidget *w, QEvent::Type type, QPointF local, Qt::MouseButtons buttons)
-{
-    ASSERT_NE(w, nullptr);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 // Press on w at `from`, move in steps to `to` (both in w's coordinates at the press), release.
 void drag(QWidget *w, QPointF from, QPointF to, int steps = 4)
@@ -71,13 +67,6 @@ void drag(QWidget *w, QPointF from, QPointF to, int steps = 4)
     mouse(w, QEvent::MouseButtonRelease, w->mapFromGlobal(globalTo), Qt::NoButton);
 }
 
-void click(QWidget *w)
-{
-    ASSERT_NE(w, nullptr);
-    const QPointF c(w->width() / 2.0, w->height() / 2.0);
-    mouse(w, QEvent::MouseButtonPress, c, Qt::LeftButton);
-    mouse(w, QEvent::MouseButtonRelease, c, Qt::NoButton);
-}
 
 // What the restart must find again: each object's kind, page, place and elements.
 struct ObjectState {
