@@ -117,7 +117,7 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
         if (m_startupComplete)
             fitAllPagesAndSave();
     };
-    core.window.close = [this] { close(); };
+    core.window.close = [this] { closeNow(); };
     core.window.finalFit = [this](int kind) { m_forms->finalFit(kind); };
     core.window.scriptError = [this](const QString &text) {
         // Reported from inside a timer handler: shown from the event loop, not in a nested one.
@@ -347,8 +347,21 @@ void TForm_GEN::completeStartup()
         onStartupComplete();
 }
 
+void TForm_GEN::closeNow()
+{
+    m_closeNow = true;
+    close();
+}
+
 void TForm_GEN::closeEvent(QCloseEvent *event)
 {
+    // A close from the window system (Alt+F4, the task bar) with an unsaved object in the object
+    // editor takes the close button's way, which asks first; the answer closes the window.
+    if (!m_closeNow && m_core.editing.editor.objectEditorOpen() && m_core.editing.objects.dirty()) {
+        event->ignore();
+        m_core.closeRequested();
+        return;
+    }
     const QRect b = m_frame->bounds();
     WindowValues values;
     values.rcWidth = m_core.settings.sts.RC_Width;

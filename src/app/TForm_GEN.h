@@ -95,6 +95,9 @@ public:
 
     // Called once start-up has finished (splash freed, tab selected).
     std::function<void()> onStartupComplete;
+    // Closes at once, without the questions a close from the window system asks (the program's
+    // own close after its questions, SIGINT and SIGTERM).
+    void closeNow();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -129,6 +132,7 @@ private:
     WindowSizes m_sizes;
     bool m_fitPending = false;
     bool m_shown = false;
+    bool m_closeNow = false;
     bool m_startupComplete = false;
 };
 

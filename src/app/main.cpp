@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     window.onStartupComplete = [&splash] { splash.reset(); };
 
     // SIGINT and SIGTERM close the window the normal way: link stopped, settings saved.
-    qn::routeTerminationSignals(&window, [&window] { window.close(); });
+    qn::routeTerminationSignals(&window, [&window] { window.closeNow(); });
 
     window.show();
     return app.exec();

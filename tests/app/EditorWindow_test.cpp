@@ -422,6 +422,42 @@ TEST_F(EditorWindow, EditAnObjectOfTheDashboardAndFindItChangedThere)
     expectNoFaults();
 }
 
+TEST_F(EditorWindow, AWindowSystemCloseWithAnUnsavedObjectAsksFirst)
+{
+    DashboardModel &board = core->board;
+    const int before = int(board.objects.size());
+    window->TabControl->setCurrentIndex(1);
+    settle();
+    const int a = board.objectsOnPage(2).front();
+    mouse(dash().objectPanel(a), QEvent::MouseButtonPress, QPointF(2, 2), Qt::LeftButton);
+    mouse(dash().objectPanel(a), QEvent::MouseButtonRelease, QPointF(2, 2), Qt::NoButton);
+    editor().topButton(DashboardEditor::Edit)->click();
+    settle();
+    ASSERT_TRUE(editing().objects.isOpen());
+    click(editor().objectEditor()->addButton(ElementKind::Maximum));
+    settle();
+    ASSERT_TRUE(editing().objects.dirty());
+
+    // Alt+F4 or the task bar: the window stays and asks, as the close button does.
+    window->close();
+    settle();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(core->messages.shownKind(), DashboardEditor::QuestionKind);
+    EXPECT_EQ(core->messages.text(), QStringLiteral("The changes to this object are not saved. Save them?"));
+
+    // Yes saves the object, then the program closes by its own way.
+    core->messages.press(MsgButton::Yes);
+    for (int i = 0; i < 100 && window->isVisible(); ++i)
+        settle(100);
+    EXPECT_FALSE(window->isVisible());
+    DashboardModel written;
+    ASSERT_TRUE(loadLayoutFile(written, paths.layoutFile));
+    EXPECT_EQ(written.objectCount(), before);
+    const std::vector<ContentEntry> content = parseContentList(written.object(before - 1)->content);
+    ASSERT_FALSE(content.empty());
+    EXPECT_EQ(content.back().kind, ElementKind::Maximum);
+}
+
 TEST_F(EditorWindow, SwipesComeBackASecondAfterTheMouseLeavesAnOscilloscope)
 {
     window->TabControl->setCurrentIndex(3);
