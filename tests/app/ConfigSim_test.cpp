@@ -63,9 +63,7 @@ struct ConfigSim : ::testing::Test {
     void SetUp() override
     {
         ASSERT_FALSE(sim.path().isEmpty());
-        paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
-        paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
-        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+        paths = test::shippedPaths(dir);
         QFile f(paths.settingsFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[SET]\nRun_App=1\nStyle=Dark\n[CON]\nType=0\nPort=" + sim.path().toUtf8() + "\nAuto=1\n");

@@ -64,10 +64,7 @@ struct ConfigWindow : ::testing::Test {
 
     void SetUp() override
     {
-        paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
-        paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
-        paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
-        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+        paths = test::shippedPaths(dir);
         QFile f(paths.settingsFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[SET]\nRun_App=1\n[CON]\nType=0\nPort=/dev/ttySIM\nAuto=0\n");

@@ -110,11 +110,7 @@ struct EditorWindow : ::testing::Test {
 
     void SetUp() override
     {
-        paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
-        paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
-        paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
-        paths.picturesFolder = QStringLiteral(QN_RESOURCES "/Pictures");
-        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+        paths = test::shippedPaths(dir);
         ASSERT_TRUE(QDir().mkpath(paths.oscilloscopeFolder));
         ASSERT_TRUE(QDir().mkpath(paths.locationFolder));
         QFile f(paths.settingsFile);

@@ -75,10 +75,7 @@ struct SettingsWindow : ::testing::Test {
 
     void SetUp() override
     {
-        paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
-        paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
-        paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
-        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+        paths = test::shippedPaths(dir);
         QFile f(paths.settingsFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[SET]\nRun_App=1\n[CON]\nType=1\nName=QN ECU\nAddr=00:11:22:33:44:55\n");

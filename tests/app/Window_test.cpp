@@ -2,6 +2,7 @@
 // pseudo-terminal with automatic connection on, polls, reports the loss when the simulator goes
 // silent, reconnects when it comes back, and on close writes settings that load back the same.
 
+#include "WindowTestSupport.h"
 #include "SimProcess.h"
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
@@ -48,11 +49,8 @@ struct WindowFixture : ::testing::Test {
 
     void SetUp() override
     {
-        paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
         // The window loads its style from the shipped styles, as an installed program does.
-        paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
-        paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
-        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+        paths = test::shippedPaths(dir);
         // The picture object of the bottom panel shows the program's picture in the screenshots.
         QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.jpg"), paths.splashPicture);
     }

@@ -2,7 +2,11 @@
 // Synthesised pointer input for the window tests under the offscreen platform: events are sent
 // straight to the widget, so they do not depend on the window system placing anything.
 
+#include "ui/Folders.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -29,6 +33,18 @@ inline void click(QWidget *w)
 {
     ASSERT_NE(w, nullptr);
     click(w, QPointF(w->width() / 2.0, w->height() / 2.0));
+}
+
+// The program's folders in dir, with the languages, styles and pictures it ships and its
+// temperature table, as an installed program finds them.
+inline Paths shippedPaths(const QTemporaryDir &dir)
+{
+    Paths paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+    paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
+    paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
+    paths.picturesFolder = QStringLiteral(QN_RESOURCES "/Pictures");
+    QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+    return paths;
 }
 
 } // namespace qn::test
