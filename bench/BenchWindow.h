@@ -5,6 +5,7 @@
 
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
+#include "dashboard/DashboardWidget.h"
 #include "link/Unit_Bluetooth.h"
 #include "link/Unit_SerialAccess.h"
 #include "ui/Folders.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qn::bench {
@@ -61,6 +63,31 @@ inline void settle(int ms)
     while (t.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
+
+// CPU time this process has used, in milliseconds.
+inline double cpuMs()
+{
+    QFile f(QStringLiteral("/proc/self/schedstat"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().split(' ').value(0).toDouble() / 1e6;
+}
+
+// The bottom panel and five pages of an 800 x 600 dashboard without the window around them; the
+// bottom panel and page `shown` are visible.
+struct PageHolders {
+    DashboardWidget::Pages pages{};
+    std::vector<std::unique_ptr<QWidget>> holders;
+
+    PageHolders(QWidget &window, size_t shown)
+    {
+        for (size_t i = 0; i < pages.size(); ++i) {
+            holders.push_back(std::make_unique<QWidget>(&window));
+            holders.back()->setGeometry(0, 0, 800, i == 0 ? 44 : 480);
+            holders.back()->setVisible(i == 0 || i == shown);
+            pages[i] = holders.back().get();
+        }
+    }
+};
 
 struct Window {
     QTemporaryDir dir;

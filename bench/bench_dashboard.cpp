@@ -5,6 +5,7 @@
 // image repainted), median over 500 answers of the simulated ECU.
 // Targets: build under 100 ms; refresh under 2 ms.
 
+#include "BenchWindow.h"
 #include "EcuModel.h"
 #include "EcuResponder.h"
 #include "config/Config_Record.h"
@@ -45,14 +46,8 @@ int main(int argc, char **argv)
 
     QWidget window;
     window.resize(800, 600);
-    qn::DashboardWidget::Pages pages{};
-    std::vector<std::unique_ptr<QWidget>> holders;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        holders.push_back(std::make_unique<QWidget>(&window));
-        holders.back()->setGeometry(0, 0, 800, i == 0 ? 44 : 480);
-        holders.back()->setVisible(i == 0 || i == 2);
-        pages[i] = holders.back().get();
-    }
+    const qn::bench::PageHolders holders(window, 2);
+    const qn::DashboardWidget::Pages &pages = holders.pages;
     window.show();
 
     qn::LiveTable live;

@@ -5,6 +5,7 @@
 // Target: under 1 % of one core.
 // Usage: bench_remote_idle [SECONDS]
 
+#include "BenchWindow.h"
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
 #include "link/Unit_Bluetooth.h"
@@ -16,17 +17,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-
-namespace {
-
-double cpuMs()
-{
-    QFile f(QStringLiteral("/proc/self/schedstat"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll().split(' ').value(0).toDouble() / 1e6;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -62,9 +52,9 @@ int main(int argc, char **argv)
                 if (previous)
                     previous();
             };
-            const double start = cpuMs();
+            const double start = qn::bench::cpuMs();
             QTimer::singleShot(seconds * 1000, &app, [&, start] {
-                const double used = cpuMs() - start;
+                const double used = qn::bench::cpuMs() - start;
                 std::printf("CPU while the running light animates without an ECU for %d s: %.1f ms = %.2f %% of one "
                             "core (target < 1 %%), %d frames shown\n",
                             seconds, used, used / (seconds * 10.0), frames);

@@ -10,6 +10,7 @@
 //     same within 2 MB);
 //   - --export of the 24-hour file: rows per second (target > 1 million).
 
+#include "BenchWindow.h"
 #include "EcuModel.h"
 #include "EcuResponder.h"
 #include "config/Config_Record.h"
@@ -162,14 +163,8 @@ int main(int argc, char **argv)
     qn::writeDefaultLayout(layout, settings.sts);
     QWidget window;
     window.resize(800, 600);
-    qn::DashboardWidget::Pages pages{};
-    std::vector<std::unique_ptr<QWidget>> holders;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        holders.push_back(std::make_unique<QWidget>(&window));
-        holders.back()->setGeometry(0, 0, 800, i == 0 ? 44 : 480);
-        holders.back()->setVisible(i == 0 || i == 4);
-        pages[i] = holders.back().get();
-    }
+    const qn::bench::PageHolders holders(window, 4);
+    const qn::DashboardWidget::Pages &pages = holders.pages;
     window.show();
     qn::LiveTable live;
     qn::Config_Record config;

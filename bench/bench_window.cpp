@@ -6,6 +6,7 @@
 // (default 60) as a share of one core. Target: under 1 % of one core.
 // Usage: bench_window [SECONDS]
 
+#include "BenchWindow.h"
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
 #include "link/Unit_Bluetooth.h"
@@ -36,12 +37,6 @@ double sinceProcessStart()
     return (uptime - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
 }
 
-double cpuMs()
-{
-    QFile f(QStringLiteral("/proc/self/schedstat"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll().split(' ').value(0).toDouble() / 1e6;
-}
 
 } // namespace
 
@@ -86,9 +81,9 @@ int main(int argc, char **argv)
         if (++live == 1)
             firstLiveAt = sinceProcessStart();
         if (live == 3) {
-            cpuStart = cpuMs();
+            cpuStart = qn::bench::cpuMs();
             QTimer::singleShot(seconds * 1000, &app, [&] {
-                const double used = cpuMs() - cpuStart;
+                const double used = qn::bench::cpuMs() - cpuStart;
                 std::printf("process start -> main window shown: %.0f ms (window construction began at %.0f ms)\n",
                             shownAt, beforeWindow);
                 std::printf("process start -> first live-data answer: %.0f ms (includes the 1 s start-up delay)\n",
