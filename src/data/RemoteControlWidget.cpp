@@ -62,7 +62,7 @@ RemoteControlWidget::~RemoteControlWidget()
         m_bottom->removeEventFilter(this);
 }
 
-QImage RemoteControlWidget::render() const
+RemotePicture RemoteControlWidget::pictureState() const
 {
     RemotePicture pic;
     pic.geometry = remoteGeometry(m_rc.resizing() ? int(m_rc.exactWidth()) : m_rc.width());
@@ -70,7 +70,30 @@ QImage RemoteControlWidget::render() const
     pic.scheme = remoteScheme(m_settings.Style);
     pic.marker = m_rc.recording();
     pic.plain = m_rc.resizing();
-    return QtRemoteControlPainter::paint(pic);
+    return pic;
+}
+
+QImage RemoteControlWidget::render() const { return QtRemoteControlPainter::paint(pictureState()); }
+
+void RemoteControlWidget::updateChanged()
+{
+    const RemotePicture next = pictureState();
+    const bool sameLayout = !m_dirty && !m_picture.isNull() && next.geometry.width == m_painted.geometry.width &&
+                            next.scheme.fill == m_painted.scheme.fill && next.scheme.line == m_painted.scheme.line &&
+                            next.marker == m_painted.marker && next.plain == m_painted.plain;
+    if (!sameLayout) {
+        m_dirty = true;
+        update();
+        return;
+    }
+    QRegion changed;
+    for (size_t i = 0; i < next.leds.size(); ++i)
+        if (next.leds[i] != m_painted.leds[i])
+            changed += next.geometry.leds[i].toAlignedRect().adjusted(-2, -2, 2, 2); // with the antialiased rim
+    if (changed.isEmpty())
+        return;
+    m_dirty = true;
+    update(changed);
 }
 
 void RemoteControlWidget::applyColourScheme()
@@ -104,8 +127,7 @@ void RemoteControlWidget::sync()
     m_splitter->setVisible(m_rc.shown() && m_rc.splitterShown());
     if (m_splitter->isVisible())
         m_splitter->raise();
-    m_dirty = true;
-    update();
+    updateChanged();
     const double width = m_rc.resizing() ? m_rc.exactWidth() : m_rc.width();
     if (m_rc.shown() && width != m_lastWidth) {
         m_lastWidth = width;
@@ -129,7 +151,8 @@ void RemoteControlWidget::place()
 void RemoteControlWidget::paintEvent(QPaintEvent *)
 {
     if (m_dirty) {
-        m_picture = render();
+        m_painted = pictureState();
+        m_picture = QtRemoteControlPainter::paint(m_painted);
         m_dirty = false;
     }
     QPainter p(this);

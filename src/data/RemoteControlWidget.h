@@ -3,6 +3,7 @@
 // at the panel's right end, shows the picture of RemoteControl's current state, turns a press into
 // the fuel-mode key, and offers the splitter that resizes it.
 
+#include "data/QtRemoteControlPainter.h"
 #include "data/RemoteControl.h"
 
 #include <QImage>
@@ -39,6 +40,8 @@ public:
     const QImage &picture() const { return m_picture; }
     // The picture of the current state, painted now.
     QImage render() const;
+    // What the picture of the current state shows.
+    RemotePicture pictureState() const;
     // Paints the picture again in the current style's scheme and colours (after the style or a
     // colour of the settings has changed).
     void applyColourScheme();
@@ -51,6 +54,10 @@ protected:
 private:
     void sync();
     void place();
+    // Asks for a repaint of what changed since the picture was painted: only the LEDs whose colour
+    // changed while the animations run, so the panels under the picture repaint a few small
+    // squares instead of the whole panel at every step.
+    void updateChanged();
 
     RemoteControl &m_rc;
     const STS_Record &m_settings;
@@ -58,6 +65,7 @@ private:
     QWidget *m_bottom;
     QWidget *m_splitter;
     QImage m_picture;
+    RemotePicture m_painted; // the state m_picture shows
     bool m_dirty = true;
     bool m_editorActive = false;
     double m_lastWidth = -1;
