@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,12 +65,12 @@ inline void settle(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// CPU time this process has used, in milliseconds.
+// CPU time this process (all its threads) has used, in milliseconds.
 inline double cpuMs()
 {
-    QFile f(QStringLiteral("/proc/self/schedstat"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll().split(' ').value(0).toDouble() / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // The bottom panel and five pages of an 800 x 600 dashboard without the window around them; the

@@ -28,9 +28,11 @@ void drawSwitchSymbol(QPainter &p, const QRectF &key, const QColor &line, double
     p.drawLine(QPointF(left, yBottom), QPointF(left + head, yBottom + head));
 }
 
+double strokeWidth(const RemoteGeometry &g) { return std::max(1.0, std::max(1, g.width) / 65.0); }
+
 } // namespace
 
-QImage QtRemoteControlPainter::paint(const RemotePicture &pic)
+QImage QtRemoteControlPainter::paintBody(const RemotePicture &pic)
 {
     const RemoteGeometry &g = pic.geometry;
     const int w = std::max(1, g.width);
@@ -40,7 +42,7 @@ QImage QtRemoteControlPainter::paint(const RemotePicture &pic)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fill = colour(pic.scheme.fill), line = colour(pic.scheme.line);
-    const double stroke = std::max(1.0, w / 65.0);
+    const double stroke = strokeWidth(g);
     const double radius = std::max(2.0, g.gap * 1.5);
 
     p.setPen(QPen(line, stroke));
@@ -51,12 +53,6 @@ QImage QtRemoteControlPainter::paint(const RemotePicture &pic)
 
     p.drawRoundedRect(g.key, radius, radius);
     drawSwitchSymbol(p, g.key, line, stroke);
-
-    p.setPen(QPen(line, stroke));
-    for (int i = 0; i < LedCount; ++i) {
-        p.setBrush(colour(pic.leds[size_t(i)]));
-        p.drawEllipse(g.leds[size_t(i)]);
-    }
 
     if (pic.marker) {
         // A camcorder: the body and, at its front, the lens (a red ring round a dark centre).
@@ -71,6 +67,55 @@ QImage QtRemoteControlPainter::paint(const RemotePicture &pic)
         p.setBrush(line);
         p.drawEllipse(QRectF(lens.left() + d * 0.25, lens.top() + d * 0.25, d * 0.5, d * 0.5));
     }
+    return img;
+}
+
+QRect QtRemoteControlPainter::ledBounds(const RemoteGeometry &g, int led)
+{
+    // The LED's square with the antialiased rim of its outline, within the picture.
+    const QRect picture(0, 0, std::max(1, g.width), std::max(1, int(std::ceil(g.height))));
+    return g.leds[size_t(led)].toAlignedRect().adjusted(-2, -2, 2, 2) & picture;
+}
+
+unsigned QtRemoteControlPainter::ledsTouching(const RemoteGeometry &g, int led)
+{
+    unsigned mask = 0;
+    const QRect bounds = ledBounds(g, led);
+    for (int i = 0; i < LedCount; ++i)
+        if (ledBounds(g, i).intersects(bounds))
+            mask |= 1u << i;
+    return mask;
+}
+
+QImage QtRemoteControlPainter::paintLed(const QImage &body, const RemotePicture &pic, int led)
+{
+    const QRect bounds = ledBounds(pic.geometry, led);
+    QImage img = body.copy(bounds);
+    if (pic.plain)
+        return img;
+    QPainter p(&img);
+    p.translate(-bounds.topLeft());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour(pic.scheme.line), strokeWidth(pic.geometry)));
+    // On a small panel the rims of neighbouring LEDs reach into this square too.
+    const unsigned touching = ledsTouching(pic.geometry, led);
+    for (int i = 0; i < LedCount; ++i) {
+        if (!(touching & (1u << i)))
+            continue;
+        p.setBrush(colour(pic.leds[size_t(i)]));
+        p.drawEllipse(pic.geometry.leds[size_t(i)]);
+    }
+    return img;
+}
+
+QImage QtRemoteControlPainter::paint(const RemotePicture &pic)
+{
+    const QImage body = paintBody(pic);
+    QImage img = body.copy();
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int i = 0; i < LedCount; ++i)
+        p.drawImage(ledBounds(pic.geometry, i).topLeft(), paintLed(body, pic, i));
     return img;
 }
 

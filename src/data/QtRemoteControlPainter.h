@@ -20,7 +20,17 @@ struct RemotePicture {
 
 class QtRemoteControlPainter {
 public:
+    // The whole picture: the body with every LED's square laid over it.
     static QImage paint(const RemotePicture &picture);
+    // The picture without its LEDs: body, key and marker.
+    static QImage paintBody(const RemotePicture &picture);
+    // The square of ledBounds(led) as the whole picture shows it: what an animation step lays over
+    // the picture when that LED changes colour. `body` is paintBody of the same picture.
+    static QImage paintLed(const QImage &body, const RemotePicture &picture, int led);
+    // The pixels an LED's drawing can touch.
+    static QRect ledBounds(const RemoteGeometry &geometry, int led);
+    // The LEDs (bit i for LED i, the LED itself included) whose drawing reaches into its square.
+    static unsigned ledsTouching(const RemoteGeometry &geometry, int led);
 };
 
 } // namespace qn

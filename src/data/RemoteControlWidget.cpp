@@ -37,6 +37,19 @@ private:
     const STS_Record &m_settings;
 };
 
+// Whether every pixel of `area` in the picture is opaque.
+bool opaqueWithin(const QImage &picture, const QRect &area)
+{
+    const QRect r = area & picture.rect();
+    if (r != area)
+        return false;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(picture.pixel(x, y)) != 255)
+                return false;
+    return true;
+}
+
 } // namespace
 
 RemoteControlWidget::RemoteControlWidget(RemoteControl &rc, const STS_Record &settings,
@@ -75,31 +88,52 @@ RemotePicture RemoteControlWidget::pictureState() const
 
 QImage RemoteControlWidget::render() const { return QtRemoteControlPainter::paint(pictureState()); }
 
+bool RemoteControlWidget::needsWholePicture(const RemotePicture &next) const
+{
+    const RemotePicture &was = m_painted;
+    return m_dirty || m_body.isNull() || next.geometry.width != was.geometry.width ||
+           next.geometry.height != was.geometry.height || next.scheme.fill != was.scheme.fill ||
+           next.scheme.line != was.scheme.line || next.marker != was.marker || next.plain != was.plain;
+}
+
+QRegion RemoteControlWidget::changedLeds(const RemotePicture &next) const
+{
+    QRegion changed;
+    for (int i = 0; i < LedCount; ++i)
+        if (next.leds[size_t(i)] != m_painted.leds[size_t(i)])
+            changed += QtRemoteControlPainter::ledBounds(next.geometry, i);
+    return changed;
+}
+
 void RemoteControlWidget::updateChanged()
 {
     const RemotePicture next = pictureState();
-    const bool sameLayout = !m_dirty && !m_picture.isNull() && next.geometry.width == m_painted.geometry.width &&
-                            next.scheme.fill == m_painted.scheme.fill && next.scheme.line == m_painted.scheme.line &&
-                            next.marker == m_painted.marker && next.plain == m_painted.plain;
-    if (!sameLayout) {
-        m_dirty = true;
-        update();
+    if (needsWholePicture(next)) {
+        updateWhole();
         return;
     }
-    QRegion changed;
-    for (size_t i = 0; i < next.leds.size(); ++i)
-        if (next.leds[i] != m_painted.leds[i])
-            changed += next.geometry.leds[i].toAlignedRect().adjusted(-2, -2, 2, 2); // with the antialiased rim
+    const QRegion changed = changedLeds(next);
     if (changed.isEmpty())
         return;
-    m_dirty = true;
+    // An animation step: the LEDs cover their squares, so Qt paints them alone, without walking
+    // the window's panels under them.
+    if (m_ledsOpaque)
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    m_stepArea += changed;
     update(changed);
+}
+
+void RemoteControlWidget::updateWhole()
+{
+    // The picture's corners are transparent: the panels under them paint first.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_dirty = true;
+    update();
 }
 
 void RemoteControlWidget::applyColourScheme()
 {
-    m_dirty = true;
-    update();
+    updateWhole();
     m_splitter->update();
 }
 
@@ -143,20 +177,78 @@ void RemoteControlWidget::place()
     const double exact = m_rc.resizing() ? m_rc.exactWidth() : m_rc.width();
     const int w = std::max(1, int(exact));
     const int h = std::max(1, int(std::ceil(bottomPanelHeight(w))));
-    const int x = m_bottom->width() - w;
-    setGeometry(x, 0, w, h);
-    m_splitter->setGeometry(x - RemoteControl::SplitterWidth, 0, RemoteControl::SplitterWidth, h);
+    const QRect where(m_bottom->width() - w, 0, w, h);
+    const QRect grip(where.x() - RemoteControl::SplitterWidth, 0, RemoteControl::SplitterWidth, h);
+    // Every animation step syncs; an unchanged place is left alone, since setting even the same
+    // geometry makes Qt work out again what covers the panels under it.
+    if (geometry() != where)
+        setGeometry(where);
+    if (m_splitter->geometry() != grip)
+        m_splitter->setGeometry(grip);
 }
 
-void RemoteControlWidget::paintEvent(QPaintEvent *)
+const QImage &RemoteControlWidget::ledSquare(const RemotePicture &state, int led)
 {
-    if (m_dirty) {
-        m_painted = pictureState();
-        m_picture = QtRemoteControlPainter::paint(m_painted);
+    SquareKey key{led, {}};
+    const unsigned touching = QtRemoteControlPainter::ledsTouching(state.geometry, led);
+    for (int i = 0; i < LedCount; ++i)
+        if (touching & (1u << i))
+            key.second[size_t(i)] = state.leds[size_t(i)];
+    auto it = m_squares.find(key);
+    if (it != m_squares.end())
+        return it->second;
+    if (m_squares.size() >= 256) // colours changed many times without a new body: start afresh
+        m_squares.clear();
+    it = m_squares.emplace(key, QtRemoteControlPainter::paintLed(m_body, state, led)).first;
+    return it->second;
+}
+
+void RemoteControlWidget::paintEvent(QPaintEvent *event)
+{
+    const RemotePicture next = pictureState();
+    if (needsWholePicture(next)) {
+        m_body = QtRemoteControlPainter::paintBody(next);
+        m_squares.clear();
+        m_ledArea = QRegion();
+        m_ledsOpaque = true;
+        for (int i = 0; i < LedCount; ++i) {
+            const QRect bounds = QtRemoteControlPainter::ledBounds(next.geometry, i);
+            m_ledArea += bounds;
+            m_ledsOpaque = m_ledsOpaque && opaqueWithin(m_body, bounds);
+        }
         m_dirty = false;
     }
+    m_painted = next;
     QPainter p(this);
-    p.drawImage(0, 0, m_picture);
+    const QRegion area = event->region();
+    if ((area - m_ledArea).isEmpty()) {
+        // An animation step: the squares of the LEDs are the picture there.
+        for (int i = 0; i < LedCount; ++i) {
+            const QRect bounds = QtRemoteControlPainter::ledBounds(next.geometry, i);
+            if (area.intersects(bounds))
+                p.drawImage(bounds.topLeft(), ledSquare(next, i));
+        }
+    } else {
+        // The squares are laid over the body off screen, so that the antialiased edge of a small
+        // panel's body is not blended twice.
+        QImage picture = m_body.copy();
+        QPainter over(&picture);
+        over.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int i = 0; i < LedCount; ++i)
+            over.drawImage(QtRemoteControlPainter::ledBounds(next.geometry, i).topLeft(), ledSquare(next, i));
+        over.end();
+        p.drawImage(0, 0, picture);
+    }
+    p.end();
+
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        // Something else (a resize of the window, say) was repainted in the same pass as a step:
+        // the panels under the picture's corners were left out, so paint it all once more.
+        if (!(area - m_stepArea).isEmpty())
+            update();
+    }
+    m_stepArea = QRegion();
 }
 
 void RemoteControlWidget::mousePressEvent(QMouseEvent *event)

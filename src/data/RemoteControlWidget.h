@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <map>
 
 namespace qn {
 
@@ -36,8 +37,6 @@ public:
     QWidget *splitter() const { return m_splitter; }
     // The dashboard editor's selector button takes the panel's place while the editor is active.
     void setEditorActive(bool on);
-    // The picture as last painted (null while nothing was painted yet).
-    const QImage &picture() const { return m_picture; }
     // The picture of the current state, painted now.
     QImage render() const;
     // What the picture of the current state shows.
@@ -55,18 +54,31 @@ private:
     void sync();
     void place();
     // Asks for a repaint of what changed since the picture was painted: only the LEDs whose colour
-    // changed while the animations run, so the panels under the picture repaint a few small
-    // squares instead of the whole panel at every step.
+    // changed while the animations run, so a step paints a few small squares, and the panels under
+    // the picture repaint no more than those, instead of the whole panel ten times a second.
     void updateChanged();
+    // Whether `next` differs from the painted picture in more than its LEDs.
+    bool needsWholePicture(const RemotePicture &next) const;
+    void updateWhole();
+    // The square of an LED in the picture of `state`, from m_squares or painted now.
+    const QImage &ledSquare(const RemotePicture &state, int led);
+    QRegion changedLeds(const RemotePicture &next) const;
 
     RemoteControl &m_rc;
     const STS_Record &m_settings;
     const ColourTables &m_colours;
     QWidget *m_bottom;
     QWidget *m_splitter;
-    QImage m_picture;
-    RemotePicture m_painted; // the state m_picture shows
-    bool m_dirty = true;
+    QImage m_body;     // the painted picture without its LEDs
+    QRegion m_ledArea; // the squares of all LEDs
+    // The LED squares painted so far for this body, by LED and the colours of the LEDs reaching
+    // into the square (the running light and the level steps use only a few).
+    using SquareKey = std::pair<int, std::array<uint32_t, LedCount>>;
+    std::map<SquareKey, QImage> m_squares;
+    RemotePicture m_painted;   // the state last painted
+    bool m_dirty = true;       // the whole picture is to be painted again
+    bool m_ledsOpaque = false; // every LED's square in the picture is opaque
+    QRegion m_stepArea;        // what the animation steps since the last paint asked for
     bool m_editorActive = false;
     double m_lastWidth = -1;
 };

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,31 @@ TEST(RemotePicture, LedsInTheColoursOfTheirStatesAndTheMarker)
     img = QtRemoteControlPainter::paint(pic);
     EXPECT_EQ(at(img, pic.geometry.leds[1].center()), 0xFFFFFFFF);
     EXPECT_EQ(at(img, m.center()), 0xFFFFFFFF);
+}
+
+// Each LED's square holds the neighbours' rims that reach into it, so laying the squares over the
+// body in any order gives the same picture, on a small panel where the squares overlap too.
+TEST(RemotePicture, LedSquaresAgreeWhereTheyOverlap)
+{
+    for (int width : {72, 90, 130, 260}) {
+        RemotePicture pic;
+        pic.geometry = remoteGeometry(width);
+        pic.leds = {0xFFFFFF00, 0xFF00FF00, 0xFF808080, 0xFF00FF00, 0xFF808080, 0xFF00FF00, 0xFFFF0000};
+        pic.scheme = remoteScheme(QStringLiteral("Transparent"));
+        const QImage body = QtRemoteControlPainter::paintBody(pic);
+        QImage reversed = body.copy();
+        QPainter p(&reversed);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int i = LedCount - 1; i >= 0; --i)
+            p.drawImage(QtRemoteControlPainter::ledBounds(pic.geometry, i).topLeft(),
+                        QtRemoteControlPainter::paintLed(body, pic, i));
+        p.end();
+        const QImage picture = QtRemoteControlPainter::paint(pic);
+        EXPECT_EQ(picture, reversed) << width;
+        for (int i = 0; i < LedCount; ++i) // and every LED is there, with its outline
+            EXPECT_EQ(at(picture, pic.geometry.leds[size_t(i)].center()), pic.leds[size_t(i)]) << width << " " << i;
+        EXPECT_NE(picture, body) << width;
+    }
 }
 
 TEST_F(RemoteControlWidgetTest, SitsAtTheRightEndAndFollowsTheBottomPanel)
@@ -154,6 +181,67 @@ TEST_F(RemoteControlWidgetTest, TheSplitterResizesThePanelAndIsRemovedAfterwards
     EXPECT_FALSE(w.splitter()->isHidden());
     clock.advance(5000);
     EXPECT_TRUE(w.splitter()->isHidden());
+}
+
+// What the screen shows of the panel: the bottom panel's background with the picture over it.
+QImage onScreen(QWidget &bottom, const QRect &r)
+{
+    return bottom.screen()->grabWindow(bottom.winId()).toImage().copy(r).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage expected(QWidget &bottom, const QImage &picture)
+{
+    QImage img(picture.size(), QImage::Format_RGB32);
+    img.fill(bottom.palette().color(QPalette::Window));
+    QPainter p(&img);
+    p.drawImage(0, 0, picture);
+    return img;
+}
+
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A step of the running light repaints the squares of the LEDs that changed and nothing under
+// them; the screen shows the same as the whole picture would, on a small panel too.
+TEST_F(RemoteControlWidgetTest, AnimationStepsRepaintOnlyTheLedsThatChanged)
+{
+    for (int width : {130, 72}) {
+        RemoteControl panel{RemoteControl::Deps{clock, config, sts, live, ecu, keys, [](int, int) {}}};
+        RemoteControlWidget w(panel, sts, colours, &bottom);
+        panel.build(width);
+        ASSERT_TRUE(panel.animating());
+        QApplication::processEvents();
+        PaintCounter underneath;
+        bottom.installEventFilter(&underneath);
+        for (int step = 0; step < 9; ++step) {
+            const auto before = panel.ledColours(colours);
+            clock.advance(100);
+            QApplication::processEvents();
+            ASSERT_NE(panel.ledColours(colours), before) << width << " " << step; // the light moved
+            EXPECT_EQ(onScreen(bottom, w.geometry()), expected(bottom, w.render())) << width << " " << step;
+        }
+        if (width == 130) { // squares inside the body: the bottom panel is left alone
+            EXPECT_EQ(underneath.paints, 0);
+        }
+
+        // A new background of the bottom panel in the same pass as a step: it shows in the
+        // picture's corners too.
+        clock.advance(100);
+        QPalette palette = bottom.palette();
+        palette.setColor(QPalette::Window, width == 130 ? QColor(0, 0, 160) : QColor(200, 40, 40));
+        bottom.setPalette(palette);
+        // The paint that finds out asks for another, which Qt defers by one more pass.
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        EXPECT_EQ(onScreen(bottom, w.geometry()), expected(bottom, w.render())) << width;
+        bottom.removeEventFilter(&underneath);
+    }
 }
 
 } // namespace
