@@ -1,9 +1,11 @@
 // What: the window's start-up and its CPU use while polling, against qndiag-sim at 9600 baud on a
-// pseudo-terminal, under the offscreen platform, with automatic connection on and no dashboard
-// objects. The window is built exactly as qndiag builds it (AppCore + TForm_GEN).
+// pseudo-terminal, under the offscreen platform, with automatic connection on and the default
+// dashboard (a first start writes it). The window is built exactly as qndiag builds it (AppCore +
+// TForm_GEN).
 // Figures: time from process start to the main window shown; to the first live-data answer (the
 // program's own one-second start-up delay included); CPU time while polling for N seconds
-// (default 60) as a share of one core. Target: under 1 % of one core.
+// (default 60) as a share of one core. Target: under 3 % of one core with the dashboard (1 % for the
+// window alone).
 // Usage: bench_window [SECONDS]
 
 #include "BenchWindow.h"
@@ -88,7 +90,8 @@ int main(int argc, char **argv)
                             shownAt, beforeWindow);
                 std::printf("process start -> first live-data answer: %.0f ms (includes the 1 s start-up delay)\n",
                             firstLiveAt);
-                std::printf("CPU while polling %d s: %.1f ms = %.2f %% of one core (target < 1 %%), %d live answers\n",
+                std::printf("CPU while polling %d s: %.1f ms = %.2f %% of one core (target < 3 %% with the default "
+                            "dashboard), %d live answers\n",
                             seconds, used, used / (seconds * 10.0), live - 3);
                 window.close();
                 app.quit();
