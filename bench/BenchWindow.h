@@ -90,6 +90,18 @@ struct PageHolders {
     }
 };
 
+// The folders of a first start in `dir`: the shipped temperature table copied in and the settings
+// file written with `settings`, so the window starts as on a machine that has run it once.
+inline Paths firstStartPaths(const QTemporaryDir &dir, const QByteArray &settings)
+{
+    Paths paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+    QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+    QFile ini(paths.settingsFile);
+    ini.open(QIODevice::WriteOnly);
+    ini.write(settings);
+    return paths;
+}
+
 struct Window {
     QTemporaryDir dir;
     Paths paths;
@@ -101,14 +113,9 @@ struct Window {
 
     Window()
     {
-        paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+        paths = firstStartPaths(dir, "[SET]\nRun_App=1\n[CON]\nType=0\nPort=/dev/null\nAuto=0\n");
         paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
         paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
-        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
-        QFile ini(paths.settingsFile);
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[SET]\nRun_App=1\n[CON]\nType=0\nPort=/dev/null\nAuto=0\n");
-        ini.close();
         core = std::make_unique<AppCore>(AppCore::Deps{timers, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
         window = std::make_unique<TForm_GEN>(*core, timers);
         window->show();

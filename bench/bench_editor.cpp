@@ -8,6 +8,7 @@
 //     and refreshed (median over 40 saves); and the same until the window has painted it.
 // Targets: a drag step under 4 ms (a 250 Hz pointer never lags); a save under 50 ms.
 
+#include "BenchWindow.h"
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
 #include "dashboard/DashboardWidget.h"
@@ -51,15 +52,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
-    qn::Paths paths = qn::computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+    qn::Paths paths = qn::bench::firstStartPaths(
+        dir, "[SET]\nRun_App=1\nStyle=Dark\nPage_Index=1\n[GEN]\nSnap=0\n[CON]\nType=0\nPort=/dev/null-none\nAuto=0\n");
     paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
     paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
     paths.picturesFolder = QStringLiteral(QN_RESOURCES "/Pictures");
-    QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
-    QFile ini(paths.settingsFile);
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[SET]\nRun_App=1\nStyle=Dark\nPage_Index=1\n[GEN]\nSnap=0\n[CON]\nType=0\nPort=/dev/null-none\nAuto=0\n");
-    ini.close();
 
     qn::QtTimerHost timers;
     qn::SerialPortAccess ports;

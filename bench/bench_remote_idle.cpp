@@ -58,12 +58,8 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir dir;
-    const qn::Paths paths = qn::computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
-    QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
-    QFile ini(paths.settingsFile);
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[SET]\nRun_App=1\n[CON]\nType=0\nPort=/dev/null-no-ecu\nAuto=0\n");
-    ini.close();
+    const qn::Paths paths =
+        qn::bench::firstStartPaths(dir, "[SET]\nRun_App=1\n[CON]\nType=0\nPort=/dev/null-no-ecu\nAuto=0\n");
 
     qn::QtTimerHost timers;
     qn::SerialPortAccess ports;

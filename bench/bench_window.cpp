@@ -62,14 +62,10 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir dir;
-    qn::Paths paths = qn::computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+    qn::Paths paths =
+        qn::bench::firstStartPaths(dir, "[SET]\nRun_App=1\n[CON]\nType=0\nPort=" + pty.toUtf8() + "\nAuto=1\n");
     paths.stylesFolder = QStringLiteral(QN_RESOURCES "/Styles");
     paths.languageFolder = QStringLiteral(QN_RESOURCES "/Language");
-    QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
-    QFile ini(paths.settingsFile);
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[SET]\nRun_App=1\n[CON]\nType=0\nPort=" + pty.toUtf8() + "\nAuto=1\n");
-    ini.close();
 
     const double beforeWindow = sinceProcessStart();
     qn::QtTimerHost timers;
