@@ -82,6 +82,18 @@ QString tagFilePath(const QString &dataPath)
     return dataPath.left(std::max<qsizetype>(0, dataPath.size() - 4)) + QStringLiteral(".cp");
 }
 
+QString findTagFile(const QString &dataPath)
+{
+    const QString exact = tagFilePath(dataPath);
+    const QString base = exact.chopped(3);
+    for (const char *ext : {".cp", ".CP", ".Cp", ".cP"}) {
+        const QString candidate = base + QLatin1String(ext);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
 std::array<int, 9> readTags(const IniFile &ini)
 {
     std::array<int, 9> tags{};
@@ -97,8 +109,8 @@ bool inspectTraceFile(const QString &path, TraceFileInfo &info, QString *error)
         setError(error, f.errorString());
         return false;
     }
-    const QString tagPath = tagFilePath(path);
-    if (QFileInfo(tagPath).isFile()) {
+    const QString tagPath = findTagFile(path);
+    if (!tagPath.isEmpty()) {
         info.format = TraceFormat::legacyFormat(readTags(IniFile::load(tagPath)));
     } else {
         const QByteArray head = f.read(HeaderSize);

@@ -41,6 +41,10 @@ bool periodFromField(const QByteArray &bytes, uint16_t &period);
 
 // The tag file of a data file: its full path with the last four characters replaced by ".cp".
 QString tagFilePath(const QString &dataPath);
+// The tag file that lies beside a data file: the name above, or, for a pair copied from a system
+// whose names ignore letter case ("RUN.OSC" and "RUN.CP"), the same name with ".CP", ".Cp" or
+// ".cP". Empty when there is none.
+QString findTagFile(const QString &dataPath);
 // Tag codes of channels 1..8 from section "Tag", keys "1".."8" (missing or unreadable: 0).
 std::array<int, 9> readTags(const IniFile &ini);
 

@@ -84,6 +84,34 @@ TEST(ScopeLegacy, ARecordingWithATagFileIsReadInEightChannels)
         EXPECT_EQ(info.format.parameterOf(c), expected[c]) << c;
 }
 
+TEST(ScopeLegacy, ThePairIsFoundWhateverTheCaseOfEitherExtension)
+{
+    // Pairs copied from systems whose file names ignore letter case.
+    const struct {
+        const char *data;
+        const char *tag;
+    } pairs[] = {{"RUN.OSC", "RUN.CP"}, {"drive.osc", "drive.CP"}, {"Mix.Osc", "Mix.cP"}, {"a.OSC", "a.cp"}};
+    for (const auto &p : pairs) {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QString::fromLatin1(p.data));
+        ASSERT_TRUE(writeFile(data, QByteArray(16 * 4, '\0')));
+        ASSERT_TRUE(writeFile(dir.filePath(QString::fromLatin1(p.tag)), "[Tag]\n1=3\n"));
+        TraceFileInfo info;
+        QString error;
+        ASSERT_TRUE(inspectTraceFile(data, info, &error)) << p.data << ": " << qPrintable(error);
+        EXPECT_TRUE(info.format.legacy) << p.data;
+        EXPECT_EQ(info.format.parameterOf(1), 2) << p.data; // tag 3 names parameter 2
+    }
+    // The exact name wins over another case of it.
+    QTemporaryDir dir;
+    const QString data = dir.filePath("run.osc");
+    ASSERT_TRUE(writeFile(data, QByteArray(16, '\0')));
+    ASSERT_TRUE(writeFile(dir.filePath("run.CP"), "[Tag]\n1=3\n"));
+    ASSERT_TRUE(writeFile(dir.filePath("run.cp"), "[Tag]\n1=4\n"));
+    EXPECT_EQ(findTagFile(data), dir.filePath("run.cp"));
+    EXPECT_TRUE(findTagFile(dir.filePath("none.osc")).isEmpty());
+}
+
 TEST(ScopeLegacy, TagCodesMapToParameters)
 {
     const int map[] = {1, 1, 5, 2, 6, 7, 12, 14, 11, 9, 8, 10, 3, 4, 2, 3, 4, 13};
