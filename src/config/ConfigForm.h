@@ -24,7 +24,7 @@
 
 namespace qn {
 
-class ConfigDisplays;
+struct ConfigDisplays;
 class Language;
 class LevelSensor;
 class LiveTable;
