@@ -145,6 +145,7 @@ void DataLog::setRecording(bool on)
 void DataLog::fail(const QString &path, const QString &reason)
 {
     m_failed = true;
+    m_stepFailed = true;
     setRecording(false);
     if (m_reported)
         return;
@@ -176,12 +177,13 @@ void DataLog::LogStep()
 
 void DataLog::StartOrContinueLog()
 {
+    if (m_timer && m_timer->enabled())
+        return; // the period has not passed yet
+    m_stepFailed = false;
     if (!m_timer) {
         start();
         return;
     }
-    if (m_timer->enabled())
-        return; // the period has not passed yet
     if (m_failed || NeedNewFile()) {
         // After a file error the whole start is tried again: folders, side files, data file.
         StopLog();
@@ -235,6 +237,10 @@ void DataLog::start()
 
 bool DataLog::NeedNewFile()
 {
+    // The car the ECU reports now: after a reconnect to another car its records must not go on
+    // into the first car's file, nor may the first car's index be touched.
+    if (vehicleName(m_d.config.CAR_Numder) != m_vehicle)
+        return true;
     const QString path = indexPath(m_vehicle);
     if (!QFileInfo::exists(path))
         return true;
@@ -404,7 +410,10 @@ void DataLog::append()
     }
     ++m_records;
     m_failed = false;
-    m_reported = false;
+    // On a nearly full disk a record may still fit where the index no longer does: the failure
+    // stays reported until a whole period has been written without one.
+    if (!m_stepFailed)
+        m_reported = false;
     setRecording(true);
 }
 

@@ -121,6 +121,7 @@ private:
     QDateTime m_begun;
     int m_records = 0;
     bool m_failed = false;
+    bool m_stepFailed = false; // something failed in the period being written
     bool m_reported = false;
     bool m_recording = false;
 };

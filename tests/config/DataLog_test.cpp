@@ -8,6 +8,7 @@
 #include "data/LiveValues.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "FileSizeLimit.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
@@ -268,6 +269,66 @@ TEST_F(DataLogTest, APauseWhileLoggingStaysOnRestartsIntoTheSameFile)
     EXPECT_EQ(records("AB123/2021.06/AB123 2021.06.10 14_05.osc"), 2);
     EXPECT_EQ(IniFile::load(path("AB123.log")).readString("FILE", "Countner", ""), "1");
     EXPECT_EQ(marker, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(DataLogTest, AReconnectToAnotherCarLogsIntoThatCarsOwnFiles)
+{
+    log->LogStep();
+    second();
+    const QByteArray firstIndex = readAll(path("AB123.log"));
+    const QByteArray firstData = readAll(path("AB123/2021.06/AB123 2021.06.10 14_05.osc"));
+    // The link drops and, well within the log range, comes back to an ECU with another car number
+    // (and, once more, to one with none).
+    clock.addSecs(20);
+    config.CAR_Numder = QStringLiteral("XY789");
+    for (int i = 0; i < 3; ++i)
+        second();
+    EXPECT_EQ(readAll(path("AB123/2021.06/AB123 2021.06.10 14_05.osc")), firstData);
+    EXPECT_EQ(readAll(path("AB123.log")), firstIndex); // not even a fresh DateTime
+    EXPECT_EQ(records("XY789/2021.06/XY789 2021.06.10 14_05.osc"), 3);
+    const IniFile index = IniFile::load(path("XY789.log"));
+    EXPECT_EQ(index.readString("FILE", "Name_1", ""), "XY789 2021.06.10 14_05.osc");
+    const IniFile cat = IniFile::load(path("scope v2.11.log"));
+    EXPECT_EQ(cat.readString("CFG", "Countner", ""), "2");
+    EXPECT_EQ(cat.readString("CFG", "Name_2", ""), "XY789");
+    EXPECT_EQ(cat.readString("XY789", "Name_1", ""), "XY789 2021.06.10 14_05.osc");
+
+    config.CAR_Numder.clear();
+    second();
+    EXPECT_EQ(config.CAR_Numder, "Noname");
+    EXPECT_EQ(records("Noname/2021.06/Noname 2021.06.10 14_05.osc"), 1);
+    EXPECT_EQ(records("XY789/2021.06/XY789 2021.06.10 14_05.osc"), 3);
+    // Back to the first car within its range: its file goes on.
+    config.CAR_Numder = QStringLiteral("AB123");
+    second();
+    EXPECT_EQ(records("AB123/2021.06/AB123 2021.06.10 14_05.osc"), 3);
+    EXPECT_EQ(IniFile::load(path("AB123.log")).readString("FILE", "Countner", ""), "1");
+}
+
+TEST_F(DataLogTest, ANearlyFullDiskIsReportedOnceWhileRecordsStillFit)
+{
+    // A record still fits where a rewritten index no longer does, as on a disk with a few bytes
+    // left in a data file's last block: the index is made larger than the disk's room.
+    log->LogStep();
+    IniFile index = IniFile::load(path("AB123.log"));
+    index.writeString("PAD", "Text", QString(6000, QLatin1Char('x')));
+    ASSERT_TRUE(index.save(path("AB123.log")));
+    {
+        test::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        for (int i = 0; i < 10; ++i)
+            second();
+    }
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(records("AB123/2021.06/AB123 2021.06.10 14_05.osc"), 11);
+    // Room again: a whole period is written, and a later failure is reported anew.
+    second();
+    EXPECT_EQ(IniFile::load(path("AB123.log")).readString("LOG", "DateTime", ""), "2021.06.10 14_05_11");
+    {
+        test::FileSizeLimit full(4096);
+        second();
+    }
+    EXPECT_EQ(errors.size(), 2u);
 }
 
 TEST_F(DataLogTest, NonameAndUnsafeCarNumbersStayInsideTheLogFolder)
