@@ -33,6 +33,25 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// Every reader of a recording opens it here. Only a regular file is opened: opening a pipe
+// waits for a writer and reading a device may never end, so such a path is refused before it is
+// touched.
+bool openRecording(QFile &f, const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        setError(error, info.isDir() ? QStringLiteral("a folder, not a recording")
+                                     : QStringLiteral("not a regular file (a device, a pipe or a socket)"));
+        return false;
+    }
+    f.setFileName(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, f.errorString());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray periodField(int64_t value)
@@ -104,11 +123,9 @@ std::array<int, 9> readTags(const IniFile &ini)
 
 bool inspectTraceFile(const QString &path, TraceFileInfo &info, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, f.errorString());
+    QFile f;
+    if (!openRecording(f, path, error))
         return false;
-    }
     const QString tagPath = findTagFile(path);
     if (!tagPath.isEmpty()) {
         info.format = TraceFormat::legacyFormat(readTags(IniFile::load(tagPath)));
@@ -158,11 +175,9 @@ WindowPlan planWindow(int64_t index, int64_t step, int exp, int64_t fileSize, co
 bool readWindow(const QString &path, int64_t index, int64_t step, int exp, const TraceFormat &format,
                 int16_t *words, WindowPlan &plan, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, f.errorString());
+    QFile f;
+    if (!openRecording(f, path, error))
         return false;
-    }
     plan = planWindow(index, step, exp, f.size(), format);
     if (plan.bytes == 0)
         return true;
@@ -257,8 +272,10 @@ int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *
     if (!inspectTraceFile(path, info, error))
         return -1;
     const TraceFormat &fmt = info.format;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(fmt.headerSize)) {
+    QFile f;
+    if (!openRecording(f, path, error))
+        return -1;
+    if (!f.seek(fmt.headerSize)) {
         setError(error, f.errorString());
         return -1;
     }

@@ -57,7 +57,9 @@ struct TraceFileInfo {
 };
 
 // Recognises the file's format and reads its sample period. False, with error set, when the file
-// cannot be opened, is shorter than its header, or has a period field that is not a number.
+// is not a regular file (a pipe or a device is refused without being opened), cannot be opened,
+// is shorter than its header, or has a period field that is not a number. readWindow and
+// exportCsv refuse the same files.
 bool inspectTraceFile(const QString &path, TraceFileInfo &info, QString *error = nullptr);
 
 // The records an oscilloscope shows, worked out from the file's size.

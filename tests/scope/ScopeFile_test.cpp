@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace qn;
 using namespace qn::test;
 
@@ -144,6 +149,41 @@ TEST(ScopeFileRead, FilesThatAreNoRecordingAreRefusedWithAReason)
     QString error;
     EXPECT_FALSE(inspectTraceFile(dir.filePath("missing.osc"), info, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ScopeFileRead, APipeOrAFolderIsRefusedWithoutBeingOpened)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.osc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A writer holds a recording in the pipe (more than a reader's buffer takes at once), so that
+    // a reader that opens it does not block at once: it takes the pipe's bytes for a recording.
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const QByteArray recording = standardFile("125", 1000, recordNumber);
+    ASSERT_EQ(::write(writer, recording.constData(), size_t(recording.size())), recording.size());
+    STS_Record sts;
+    Language lang{sts, QStringLiteral(QN_RESOURCES "/Language"), QStringLiteral("en")};
+    for (const QString &path : {pipe, dir.path()}) {
+        TraceFileInfo info;
+        QString error;
+        EXPECT_FALSE(inspectTraceFile(path, info, &error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+        std::array<int16_t, 480> words{};
+        WindowPlan plan;
+        error.clear();
+        EXPECT_FALSE(readWindow(path, HeaderSize, 0, 10, TraceFormat::standard(125), words.data(), plan, &error));
+        EXPECT_FALSE(error.isEmpty());
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        error.clear();
+        EXPECT_EQ(exportCsv(path, out, lang, &error), -1);
+        EXPECT_FALSE(error.isEmpty());
+    }
+    // Nothing was taken out of the pipe.
+    QByteArray left(recording.size() + 1, '\0');
+    EXPECT_EQ(::read(writer, left.data(), size_t(left.size())), recording.size());
+    ::close(writer);
 }
 
 TEST(ScopeWindow, ShortWindowLastFullWindowAndAPartialRecord)
