@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <vector>
 
@@ -204,14 +205,22 @@ QString windowEndTime(const WindowPlan &plan, const TraceFormat &format)
 }
 
 bool appendBlock(const QString &path, const int16_t *words, size_t count, const QByteArray &header,
-                 QString *error)
+                 QString *error, std::optional<FileStamp> *stamp)
 {
     QFile f(path);
     const bool create = !header.isEmpty();
-    const QIODevice::OpenMode mode = create ? (QIODevice::WriteOnly | QIODevice::NewOnly)
-                                            : (QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly);
+    // Unbuffered: a block that did not fit must not linger in a buffer, where it would stop the
+    // partial block from being taken back.
+    const QIODevice::OpenMode mode =
+        QIODevice::Unbuffered | (create ? (QIODevice::WriteOnly | QIODevice::NewOnly)
+                                        : (QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly));
+    errno = 0;
     if (!f.open(mode)) {
-        setError(error, f.errorString());
+        setError(error, writeFailure(errno, path, f.errorString()));
+        return false;
+    }
+    if (stamp && !create && *stamp && stampOf(f) != *stamp) {
+        setError(error, QStringLiteral("%1 is another file now").arg(path));
         return false;
     }
     const qint64 before = f.size();
@@ -221,18 +230,24 @@ bool appendBlock(const QString &path, const int16_t *words, size_t count, const 
     auto *dst = reinterpret_cast<uchar *>(bytes.data() + at);
     for (size_t i = 0; i < count; ++i)
         qToLittleEndian<qint16>(words[i], dst + 2 * i);
+    errno = 0;
     const bool ok = f.write(bytes) == bytes.size() && f.flush();
     if (!ok) {
-        setError(error, f.errorString());
+        // errno first: after a short write (the disk filled up during it) Qt has no reason.
+        setError(error, writeFailure(errno, path, f.errorString()));
         // Take the partial block back so that the records stay whole; a new file goes entirely.
         if (create) {
             f.close();
             QFile::remove(path);
         } else {
             f.resize(before);
+            if (stamp)
+                *stamp = stampOf(f); // still the same file, as it was before this block
         }
         return false;
     }
+    if (stamp)
+        *stamp = stampOf(f);
     return true;
 }
 

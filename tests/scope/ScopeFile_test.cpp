@@ -2,6 +2,7 @@
 // arithmetic of a shown file (short window, last full window, a partial last record), writing
 // blocks and the CSV export.
 
+#include "FileSizeLimit.h"
 #include "ScopeTestSupport.h"
 #include "config/Config_Record.h"
 #include "platform/IniFile.h"
@@ -11,10 +12,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -270,6 +273,30 @@ TEST(ScopeAppend, CreatesOnlyNewFilesAndAppendsOnlyToExistingOnes)
     QString error;
     EXPECT_FALSE(appendBlock(dir.filePath("no/such/folder.osc"), words, 3, QByteArray(48, 'h'), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ScopeAppend, AFullDiskIsSaidSoAndLeavesWholeRecords)
+{
+    const int16_t words[] = {1, 2, 3};
+    QString error;
+    // A disk with no room left at all.
+    EXPECT_FALSE(appendBlock(QStringLiteral("/dev/full"), words, 3, {}, &error));
+    EXPECT_EQ(error, QStringLiteral("the disk is full (folder /dev)"));
+
+    // Room for part of a block: the write stops short, and the part written is taken back.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.osc");
+    ASSERT_TRUE(appendBlock(path, words, 3, QByteArray(48, 'h')));
+    std::vector<int16_t> block(2400, 7);
+    error.clear();
+    {
+        FileSizeLimit limit(48 + 6 + 100);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(appendBlock(path, block.data(), block.size(), {}, &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("the file has reached the largest size allowed (folder %1)")
+                         .arg(QDir::toNativeSeparators(dir.path())));
+    EXPECT_EQ(QFileInfo(path).size(), 48 + 6);
 }
 
 namespace {
