@@ -29,6 +29,8 @@ struct Config_Record;
 class Recorder {
 public:
     static constexpr size_t BlockWords = 2400; // 100 standard records
+    // The lock file that keeps a second recorder out of the folder a recording goes into.
+    static constexpr const char *FolderLockName = ".qndiag-recording.lock";
 
     struct Deps {
         const Clock &clock;
