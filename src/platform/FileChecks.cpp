@@ -44,8 +44,13 @@ std::optional<FileStamp> stampFrom(const std::optional<struct stat> &st)
 {
     if (!st)
         return std::nullopt;
+#ifdef Q_OS_DARWIN
+    const timespec &changed = st->st_ctimespec;
+#else
+    const timespec &changed = st->st_ctim;
+#endif
     return FileStamp{*identityFrom(st), static_cast<long long>(st->st_size),
-                     static_cast<long long>(st->st_ctim.tv_sec) * 1000000000LL + st->st_ctim.tv_nsec};
+                     static_cast<long long>(changed.tv_sec) * 1000000000LL + changed.tv_nsec};
 }
 } // namespace
 
