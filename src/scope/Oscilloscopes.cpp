@@ -43,6 +43,13 @@ Oscilloscopes::Oscilloscopes(Deps deps)
       m_labelTimer(m_deps.timers, LabelMs)
 {
     recorder.onWriteError = [this](const QString &error) { reportWriteError(error); };
+    recorder.onFileChanged = [this](const Recorder::FileChange &change) {
+        // Only a vanished file is news; a name taken before the first block shows at the save.
+        if (change.samplesInPrevious > 0 && m_deps.message)
+            m_deps.message(false, ErrorKind,
+                           m_deps.language.text(QStringLiteral("MSG_OSC_Continued")) + QLatin1Char(' ') + change.current,
+                           MsgColour::Warning);
+    };
     m_labelTimer.onTimer = [this] {
         m_labelTimer.setEnabled(false);
         Batch batch(*this);

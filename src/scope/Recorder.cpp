@@ -47,6 +47,11 @@ void Recorder::begin()
 {
     m_recording = true;
     m_created = false;
+    m_stamp.reset();
+    m_period = -1;
+    m_samplesInFile = 0;
+    m_made.clear();
+    m_continuing = false;
     m_failing = false;
     m_discarded = false;
     m_buffer.clear();
@@ -59,7 +64,8 @@ void Recorder::startInFolder(const QString &folder)
     m_start = m_deps.clock.now();
     if (m_deps.config.CAR_Numder.isEmpty())
         m_deps.config.CAR_Numder = QStringLiteral("Noname");
-    m_renameOnClash = true;
+    m_folderMode = true;
+    m_requested = folder;
     m_file = freeName(fileNameFor(folder, m_deps.config.CAR_Numder, m_start));
 }
 
@@ -69,7 +75,8 @@ void Recorder::startInFile(const QString &path)
     m_start = m_deps.clock.now();
     if (m_deps.config.CAR_Numder.isEmpty())
         m_deps.config.CAR_Numder = QStringLiteral("Noname");
-    m_renameOnClash = false;
+    m_folderMode = false;
+    m_requested = path;
     m_file = path;
 }
 
@@ -93,6 +100,13 @@ std::array<int16_t, StandardChannels> Recorder::takeSample()
     return s;
 }
 
+bool Recorder::ownFileIsThere() const
+{
+    if (!QFileInfo::exists(m_file))
+        return false;
+    return !m_stamp || stampOf(m_file) == m_stamp;
+}
+
 bool Recorder::flush(QString *error)
 {
     if (m_discarded) {
@@ -102,27 +116,65 @@ bool Recorder::flush(QString *error)
     }
     if (m_file.isEmpty())
         return false;
-    QByteArray header;
-    if (!m_created) {
-        // The mean sample period of the first block: the time since the start over its records.
-        const QDateTime now = m_deps.clock.now();
-        const int64_t records = std::max<int64_t>(1, int64_t(m_buffer.size()) / StandardChannels);
-        const int64_t elapsed = std::abs(m_start.msecsTo(now));
-        header = recordingHeader(elapsed / records, now, m_deps.config);
-        if (m_renameOnClash)
-            m_file = freeName(m_file);
+    if (m_created && !ownFileIsThere()) {
+        // Deleted, moved away or its folder removed: what is kept goes into a new file.
+        m_lost = FileChange{m_file, QString(), m_samplesInFile};
+        m_continuing = true;
+        m_created = false;
+        m_stamp.reset();
+        m_samplesInFile = 0;
     }
-    if (!appendBlock(m_file, m_buffer.data(), m_buffer.size(), header, error))
+    QString target = m_file;
+    QByteArray header;
+    std::optional<FileChange> change;
+    if (!m_created) {
+        const QDateTime now = m_deps.clock.now();
+        int64_t period = m_period;
+        if (period < 0) {
+            // The mean sample period of the first block: the time since the start over its records.
+            const int64_t records = std::max<int64_t>(1, int64_t(m_buffer.size()) / StandardChannels);
+            period = std::abs(m_start.msecsTo(now)) / records;
+        }
+        header = recordingHeader(period, now, m_deps.config);
+        if (m_continuing)
+            target = m_folderMode ? fileNameFor(m_requested, m_deps.config.CAR_Numder, now) : m_requested;
+        target = freeName(target);
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!QFileInfo(folder).isDir()) {
+            if (error)
+                *error = QStringLiteral("the folder %1 is not there").arg(QDir::toNativeSeparators(folder));
+            return false;
+        }
+        if (!appendBlock(target, m_buffer.data(), m_buffer.size(), header, error, &m_stamp))
+            return false;
+        m_period = period;
+        m_created = true;
+        m_made.push_back(Made{target, m_stamp});
+        if (m_continuing || target != m_file) {
+            change = m_continuing ? m_lost : FileChange{m_file, QString(), 0};
+            change->current = target;
+        }
+        m_continuing = false;
+        m_file = target;
+    } else if (!appendBlock(target, m_buffer.data(), m_buffer.size(), header, error, &m_stamp)) {
         return false;
-    m_created = true;
+    }
+    m_made.back().stamp = m_stamp; // as this block left it
+    m_samplesInFile += bufferedSamples();
     m_buffer.clear();
+    if (change && onFileChanged)
+        onFileChanged(*change);
     return true;
 }
 
 void Recorder::discard()
 {
-    if (m_created)
-        QFile::remove(m_file);
+    for (const Made &made : m_made) {
+        // Only a file that is still as this recording left it: another file in its place is not ours.
+        if (QFileInfo::exists(made.path) && (!made.stamp || stampOf(made.path) == made.stamp))
+            QFile::remove(made.path);
+    }
+    m_made.clear();
     m_created = false;
     m_discarded = true;
     m_buffer.clear();

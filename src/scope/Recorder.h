@@ -4,7 +4,12 @@
 // block by block. The first block creates the file with its header, whose period field is the mean
 // sample period of that block. The window's oscilloscopes and qndiag-cli --record both record
 // through this unit.
+//
+// The recording's file may vanish while it runs (deleted, its folder removed, or removed and made
+// again). Samples are never dropped for that: they stay in the buffer until a new file can be
+// made beside where the old one was, and the recording goes on there (onFileChanged says so).
 
+#include "platform/FileChecks.h"
 #include "scope/TraceFormat.h"
 
 #include <QDateTime>
@@ -12,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qn {
@@ -23,6 +29,8 @@ struct Config_Record;
 class Recorder {
 public:
     static constexpr size_t BlockWords = 2400; // 100 standard records
+    // The lock file that keeps a second recorder out of the folder a recording goes into.
+    static constexpr const char *FolderLockName = ".qndiag-recording.lock";
 
     struct Deps {
         const Clock &clock;
@@ -45,7 +53,8 @@ public:
     // also in the configuration record). A file already there is never written into: the name
     // gets a number instead.
     void startInFolder(const QString &folder);
-    // Starts a recording into exactly this file, which the caller has chosen and checked is free.
+    // Starts a recording into this file, which the caller has chosen and checked is free. Should
+    // another file take the name before the first block, the name gets a number instead.
     void startInFile(const QString &path);
     // The recording flag goes down; buffer and file stay for the save or the discard.
     void stop() { m_recording = false; }
@@ -55,29 +64,58 @@ public:
     // flushed first. A block that cannot be written stays in the buffer with every later sample,
     // the failure is reported once (onWriteError) and the next sample tries again.
     std::array<int16_t, StandardChannels> takeSample();
-    // Appends everything buffered to the file, creating it with its header first. False with the
-    // reason in error when the file cannot be created or written; the buffer is then kept.
+    // Appends everything buffered to the file, creating it with its header first. When the file
+    // this recording made is no longer there (or another file has its name), a new file is made:
+    // in folder mode named by the rule at this moment, otherwise under the name given at the
+    // start (numbered if taken). False with the reason in error when no file can be made or
+    // written (the folder is gone, the disk is full); the buffer is then kept.
     bool flush(QString *error = nullptr);
-    // Deletes the file if this recording created it (a declined save) and drops the buffer; a
-    // recording that goes on afterwards (the program is closing) writes nothing more.
+    // Deletes the files this recording created (a declined save) and drops the buffer; a
+    // recording that goes on afterwards (the program is closing) writes nothing more. A file
+    // that has since been replaced by another one is not touched.
     void discard();
     bool discarded() const { return m_discarded; }
 
     const QString &fileName() const { return m_file; }
-    bool fileCreated() const { return m_created; }
+    // A file has been made for this recording (it may have been made anew since).
+    bool fileCreated() const { return !m_made.empty(); }
     size_t bufferedWords() const { return m_buffer.size(); }
+    // Samples taken but not yet in a file.
+    int64_t bufferedSamples() const { return int64_t(m_buffer.size()) / StandardChannels; }
     const QDateTime &startTime() const { return m_start; }
     int64_t samplesTaken() const { return m_samples; }
 
     std::function<void(const QString &error)> onWriteError;
 
+    // The recording went on in another file than fileName() gave before.
+    struct FileChange {
+        QString previous;
+        QString current;
+        // Samples that had been written to previous, which is no longer there (deleted, moved or
+        // its folder removed); 0 when previous was never made (another file took its name first).
+        int64_t samplesInPrevious = 0;
+    };
+    std::function<void(const FileChange &change)> onFileChanged;
+
 private:
     void begin();
+    bool ownFileIsThere() const;
 
     Deps m_deps;
     bool m_recording = false;
-    bool m_renameOnClash = true;
+    bool m_folderMode = true;
+    QString m_requested; // the folder (folder mode) or the file given at the start
     bool m_created = false;
+    std::optional<FileStamp> m_stamp; // of the file made, as the last write left it
+    int64_t m_period = -1;                  // the header's period once the first block is written
+    int64_t m_samplesInFile = 0;            // written to the current file
+    struct Made {
+        QString path;
+        std::optional<FileStamp> stamp;
+    };
+    std::vector<Made> m_made; // every file this recording made
+    bool m_continuing = false; // the file made is gone; the next one carries on
+    FileChange m_lost;         // that file, until the next one is made
     bool m_failing = false; // a write failed and has not succeeded since
     bool m_discarded = false;
     QString m_file;

@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <vector>
 
@@ -31,6 +32,25 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+}
+
+// Every reader of a recording opens it here. Only a regular file is opened: opening a pipe
+// waits for a writer and reading a device may never end, so such a path is refused before it is
+// touched.
+bool openRecording(QFile &f, const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        setError(error, info.isDir() ? QStringLiteral("a folder, not a recording")
+                                     : QStringLiteral("not a regular file (a device, a pipe or a socket)"));
+        return false;
+    }
+    f.setFileName(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, f.errorString());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -104,11 +124,9 @@ std::array<int, 9> readTags(const IniFile &ini)
 
 bool inspectTraceFile(const QString &path, TraceFileInfo &info, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, f.errorString());
+    QFile f;
+    if (!openRecording(f, path, error))
         return false;
-    }
     const QString tagPath = findTagFile(path);
     if (!tagPath.isEmpty()) {
         info.format = TraceFormat::legacyFormat(readTags(IniFile::load(tagPath)));
@@ -158,11 +176,9 @@ WindowPlan planWindow(int64_t index, int64_t step, int exp, int64_t fileSize, co
 bool readWindow(const QString &path, int64_t index, int64_t step, int exp, const TraceFormat &format,
                 int16_t *words, WindowPlan &plan, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, f.errorString());
+    QFile f;
+    if (!openRecording(f, path, error))
         return false;
-    }
     plan = planWindow(index, step, exp, f.size(), format);
     if (plan.bytes == 0)
         return true;
@@ -189,14 +205,22 @@ QString windowEndTime(const WindowPlan &plan, const TraceFormat &format)
 }
 
 bool appendBlock(const QString &path, const int16_t *words, size_t count, const QByteArray &header,
-                 QString *error)
+                 QString *error, std::optional<FileStamp> *stamp)
 {
     QFile f(path);
     const bool create = !header.isEmpty();
-    const QIODevice::OpenMode mode = create ? (QIODevice::WriteOnly | QIODevice::NewOnly)
-                                            : (QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly);
+    // Unbuffered: a block that did not fit must not linger in a buffer, where it would stop the
+    // partial block from being taken back.
+    const QIODevice::OpenMode mode =
+        QIODevice::Unbuffered | (create ? (QIODevice::WriteOnly | QIODevice::NewOnly)
+                                        : (QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly));
+    errno = 0;
     if (!f.open(mode)) {
-        setError(error, f.errorString());
+        setError(error, writeFailure(errno, path, f.errorString()));
+        return false;
+    }
+    if (stamp && !create && *stamp && stampOf(f) != *stamp) {
+        setError(error, QStringLiteral("%1 is another file now").arg(path));
         return false;
     }
     const qint64 before = f.size();
@@ -206,18 +230,24 @@ bool appendBlock(const QString &path, const int16_t *words, size_t count, const 
     auto *dst = reinterpret_cast<uchar *>(bytes.data() + at);
     for (size_t i = 0; i < count; ++i)
         qToLittleEndian<qint16>(words[i], dst + 2 * i);
+    errno = 0;
     const bool ok = f.write(bytes) == bytes.size() && f.flush();
     if (!ok) {
-        setError(error, f.errorString());
+        // errno first: after a short write (the disk filled up during it) Qt has no reason.
+        setError(error, writeFailure(errno, path, f.errorString()));
         // Take the partial block back so that the records stay whole; a new file goes entirely.
         if (create) {
             f.close();
             QFile::remove(path);
         } else {
             f.resize(before);
+            if (stamp)
+                *stamp = stampOf(f); // still the same file, as it was before this block
         }
         return false;
     }
+    if (stamp)
+        *stamp = stampOf(f);
     return true;
 }
 
@@ -257,8 +287,10 @@ int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *
     if (!inspectTraceFile(path, info, error))
         return -1;
     const TraceFormat &fmt = info.format;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(fmt.headerSize)) {
+    QFile f;
+    if (!openRecording(f, path, error))
+        return -1;
+    if (!f.seek(fmt.headerSize)) {
         setError(error, f.errorString());
         return -1;
     }

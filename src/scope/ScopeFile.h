@@ -8,6 +8,7 @@
 // A shown file is never read whole: each view reads only the window of records on display, so a
 // day-long recording opens as fast as a minute-long one.
 
+#include "platform/FileChecks.h"
 #include "scope/TraceFormat.h"
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QIODevice;
 
@@ -57,7 +59,9 @@ struct TraceFileInfo {
 };
 
 // Recognises the file's format and reads its sample period. False, with error set, when the file
-// cannot be opened, is shorter than its header, or has a period field that is not a number.
+// is not a regular file (a pipe or a device is refused without being opened), cannot be opened,
+// is shorter than its header, or has a period field that is not a number. readWindow and
+// exportCsv refuse the same files.
 bool inspectTraceFile(const QString &path, TraceFileInfo &info, QString *error = nullptr);
 
 // The records an oscilloscope shows, worked out from the file's size.
@@ -81,10 +85,12 @@ QString windowEndTime(const WindowPlan &plan, const TraceFormat &format);
 // ---- writing ----
 
 // Appends words (little-endian) to the file at path. With a header the file is created anew and
-// must not exist yet; without one it must exist. False with error set on any failure; a header
-// written without its words is taken back so that no half-made file is left.
+// must not exist yet; without one it must exist. False with error set on any failure (a full disk
+// said as such); a header written without its words is taken back so that no half-made file is
+// left. With stamp, an append writes only into the file of the stamp stored there (another file
+// under that name is left untouched), and the file's stamp after a successful write is stored.
 bool appendBlock(const QString &path, const int16_t *words, size_t count, const QByteArray &header,
-                 QString *error = nullptr);
+                 QString *error = nullptr, std::optional<FileStamp> *stamp = nullptr);
 
 // ---- export ----
 

@@ -2,6 +2,7 @@
 // every sample taken, whether the run ends after its answers, on a termination signal or when the
 // link is lost.
 
+#include "FileSizeLimit.h"
 #include "SimProcess.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 using namespace qn::test;
 
@@ -162,4 +164,59 @@ TEST(CliRecord, ALostLinkKeepsEverySample)
     const long long samples = recordedSamples(run.out);
     EXPECT_GE(samples, 3);
     EXPECT_EQ(fileBytes(recordedPath(run.out)).size(), 48 + samples * 48);
+}
+
+TEST(CliRecord, ASecondRecorderIntoTheSameFolderIsRefusedAndADeadOnesLockTakenOver)
+{
+    SimProcess sim;
+    ASSERT_FALSE(sim.path().isEmpty());
+    QTemporaryDir dir;
+    LiveRun first;
+    first.start({"--port", sim.path(), "--record", dir.path(), "--csv", "-"});
+    ASSERT_TRUE(first.waitForRows(2)) << first.out.constData();
+    const QByteArray pid = QByteArray::number(first.p.processId());
+    // Into the folder, or into a file of it: the port is not even tried.
+    for (const QString &dest : {dir.path(), dir.filePath("mine.osc")}) {
+        const CliRun second = runCli({"--port", "/dev/null", "--record", dest});
+        EXPECT_EQ(second.exitCode, 5) << second.err.constData();
+        EXPECT_TRUE(second.err.contains(QDir(dir.path()).absolutePath().toUtf8())) << second.err.constData();
+        EXPECT_TRUE(second.err.contains(pid)) << second.err.constData();
+    }
+    // Killed: its lock stays behind, and the next recorder takes it over.
+    ::kill(pid_t(first.p.processId()), SIGKILL);
+    first.finish();
+    SimProcess sim2;
+    ASSERT_FALSE(sim2.path().isEmpty());
+    const CliRun next = runCli({"--port", sim2.path(), "--answers", "3", "--seconds", "120", "--record", dir.path()});
+    EXPECT_EQ(next.exitCode, 0) << next.err.constData();
+    EXPECT_EQ(recordedSamples(next.out), 3);
+}
+
+TEST(CliRecord, SamplesThatCannotBeWrittenAreCountedAtTheEnd)
+{
+    enum class Fault { FolderRemoved, DiskFull };
+    for (const Fault fault : {Fault::FolderRemoved, Fault::DiskFull}) {
+        SCOPED_TRACE(int(fault));
+        SimProcess sim;
+        ASSERT_FALSE(sim.path().isEmpty());
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("rec");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        LiveRun run;
+        {
+            // The recorder's files may hold a few hundred bytes: less than its samples need.
+            std::optional<FileSizeLimit> full;
+            if (fault == Fault::DiskFull)
+                full.emplace(400);
+            run.start({"--port", sim.path(), "--answers", "20", "--seconds", "120", "--record", folder, "--csv", "-"});
+        }
+        ASSERT_TRUE(run.waitForRows(1)) << run.out.constData();
+        if (fault == Fault::FolderRemoved) {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
+        EXPECT_EQ(run.finish(), 5);
+        const QByteArray err = run.p.readAllStandardError();
+        EXPECT_TRUE(err.contains(fault == Fault::DiskFull ? "largest size allowed" : "is not there")) << err.constData();
+        EXPECT_TRUE(err.contains("20 of the 20 samples taken could not be written")) << err.constData();
+    }
 }

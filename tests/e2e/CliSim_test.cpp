@@ -116,3 +116,55 @@ TEST(CliSim, FailuresToConnect)
         EXPECT_TRUE(r.err.contains("This program does not support this device")) << r.err.constData();
     }
 }
+
+TEST(CliSim, ALiveCsvReplacesAFileOnlyWithForceAndNeverTheRecording)
+{
+    SimProcess sim;
+    ASSERT_FALSE(sim.path().isEmpty());
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("live.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    const CliRun refused = runCli({"--port", sim.path(), "--answers", "2", "--seconds", "120", "--csv", csv});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains("--force")) << refused.err.constData();
+    QFile kept(csv);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("mine"));
+    kept.close();
+
+    const CliRun forced = runCli({"--port", sim.path(), "--answers", "2", "--seconds", "120", "--csv", csv, "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.constData();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csvRows(kept.readAll()).size(), 2);
+
+    // The file being recorded is no CSV's output.
+    const QString rec = dir.filePath("run.osc");
+    const CliRun same = runCli({"--port", sim.path(), "--answers", "2", "--record", rec, "--csv", rec});
+    EXPECT_EQ(same.exitCode, 2);
+    EXPECT_FALSE(QFileInfo::exists(rec));
+}
+
+TEST(CliSim, ControlCodesFromTheEcuArePrintedEscaped)
+{
+    // A name that clears the screen and forges a line of its own, a car number that paints red.
+    SimProcess sim({"--name", "A\x1b[2J\nrecorded 9", "--car", "A\x1b[31mB"});
+    ASSERT_FALSE(sim.path().isEmpty());
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("rec\x1b]0;x\x07");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const CliRun r = runCli({"--port", sim.path(), "--answers", "2", "--seconds", "120", "--record", folder});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_FALSE(r.out.contains('\x1b')) << r.out.constData();
+    EXPECT_FALSE(r.out.contains('\x07')) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("connected name=A\\x1b[2J\\x0arecorded 9 version=4.35")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains(" car=A\\x1b[31mB firmware=")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("recording " + dir.path().toUtf8() + "/rec\\x1b]0;x\\x07/")) << r.out.constData();
+    int recorded = 0;
+    for (const QByteArray &line : r.out.split('\n'))
+        recorded += line.startsWith("recorded ");
+    EXPECT_EQ(recorded, 1);
+}

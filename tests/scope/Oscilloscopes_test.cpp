@@ -229,6 +229,27 @@ TEST_F(ScopeTest, StopAsksAndYesSavesAndShowsTheRecordingEverywhere)
     EXPECT_TRUE(events.empty()); // not closing: no close question
 }
 
+TEST_F(ScopeTest, ARecordingWhoseFolderVanishesGoesOnInANewFileAndSaysSo)
+{
+    start(0);
+    samples(150);
+    const QString first = scopes->recorder.fileName();
+    ASSERT_TRUE(QFileInfo::exists(first));
+    ASSERT_TRUE(QDir(paths.oscilloscopeFolder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(paths.oscilloscopeFolder));
+    samples(100, 151);
+    const QString next = scopes->recorder.fileName();
+    EXPECT_NE(next, first);
+    EXPECT_EQ(lastKind(), Oscilloscopes::ErrorKind);
+    EXPECT_EQ(messages.back().text, QStringLiteral("The recording's file is gone; the recording goes on in ") + next);
+    start(0);
+    scopes->saveAnswered(true);
+    runSaveEvent();
+    EXPECT_EQ(lastKind(), Oscilloscopes::SavedKind);
+    EXPECT_EQ(QFileInfo(next).size(), 48 + 150 * 48); // every sample after the vanished first block
+    EXPECT_EQ(rec(0).Name, next);
+}
+
 TEST_F(ScopeTest, NoDeletesTheRecordingsOwnFile)
 {
     start(0);

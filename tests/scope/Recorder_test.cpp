@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace qn;
@@ -156,4 +157,96 @@ TEST_F(RecorderTest, AWriteFailureIsReportedOnceAndNoSampleIsLost)
     ASSERT_EQ(bytes.size(), 48 + 350 * 48);
     EXPECT_EQ(bytes.mid(48 + 349 * 48, 2), QByteArray("\x5d\x01", 2)); // sample 349 is there
     EXPECT_EQ(errors.size(), 1);
+}
+
+namespace {
+
+// Channel 1 of every record of a recording file, in order.
+QList<int> channelOne(const QString &path)
+{
+    QFile f(path);
+    QList<int> values;
+    if (!f.open(QIODevice::ReadOnly))
+        return values;
+    const QByteArray b = f.readAll();
+    for (qsizetype at = 48; at + 48 <= b.size(); at += 48)
+        values << qFromLittleEndian<qint16>(b.constData() + at);
+    return values;
+}
+
+} // namespace
+
+TEST_F(RecorderTest, AVanishedFileOrFolderLosesNoKeptSample)
+{
+    enum class Gone { File, Folder, FolderMadeAgain };
+    for (const Gone gone : {Gone::File, Gone::Folder, Gone::FolderMadeAgain}) {
+        SCOPED_TRACE(int(gone));
+        QTemporaryDir root;
+        const QString folder = root.filePath("rec");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        errors.clear();
+        QList<Recorder::FileChange> changes;
+        recorder.onFileChanged = [&](const Recorder::FileChange &c) { changes << c; };
+        live.setValue(2, 0);
+        recorder.startInFolder(folder);
+        samples(150); // the first block is in the file
+        const QString first = recorder.fileName();
+        ASSERT_EQ(channelOne(first).size(), 100);
+        if (gone == Gone::File) {
+            ASSERT_TRUE(QFile::remove(first));
+        } else {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
+        if (gone == Gone::FolderMadeAgain) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        samples(100, 150);
+        if (gone == Gone::Folder) {
+            // Nowhere to write: the samples wait, and the reason names the folder.
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(folder))) << errors[0].toStdString();
+            EXPECT_EQ(recorder.bufferedSamples(), 150);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            samples(1, 250);
+        }
+        // The recording goes on in a new file, named by the rule at that moment, with every
+        // sample that was not in the vanished file.
+        ASSERT_EQ(changes.size(), 1);
+        EXPECT_EQ(changes[0].previous, first);
+        EXPECT_EQ(changes[0].samplesInPrevious, 100);
+        EXPECT_EQ(changes[0].current, recorder.fileName());
+        EXPECT_NE(recorder.fileName(), first);
+        EXPECT_EQ(QFileInfo(recorder.fileName()).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        recorder.stop();
+        ASSERT_TRUE(recorder.flush());
+        const QList<int> rest = channelOne(recorder.fileName());
+        ASSERT_EQ(rest.size(), int(recorder.samplesTaken()) - 100);
+        for (int i = 0; i < rest.size(); ++i)
+            ASSERT_EQ(rest[i], 100 + i) << i;
+        // The new file keeps the period of the recording.
+        QFile f(recorder.fileName());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.read(3), QByteArray("121"));
+    }
+}
+
+TEST_F(RecorderTest, AnotherFileInTheVanishedOnesPlaceIsNeitherWrittenIntoNorDeleted)
+{
+    recorder.startInFile(dir.filePath("run.osc"));
+    samples(150);
+    const QString first = recorder.fileName();
+    ASSERT_TRUE(QFile::remove(first));
+    QFile user(first);
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.write("the user's own file");
+    user.close();
+    samples(100, 150);
+    EXPECT_EQ(recorder.fileName(), dir.filePath("run (2).osc"));
+    ASSERT_TRUE(user.open(QIODevice::ReadOnly));
+    EXPECT_EQ(user.readAll(), QByteArray("the user's own file"));
+    user.close();
+    // A declined save takes away what this recording made, and only that.
+    recorder.discard();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("run (2).osc")));
+    EXPECT_TRUE(QFileInfo::exists(first));
 }

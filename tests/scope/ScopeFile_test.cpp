@@ -2,6 +2,7 @@
 // arithmetic of a shown file (short window, last full window, a partial last record), writing
 // blocks and the CSV export.
 
+#include "FileSizeLimit.h"
 #include "ScopeTestSupport.h"
 #include "config/Config_Record.h"
 #include "platform/IniFile.h"
@@ -11,8 +12,15 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qn;
 using namespace qn::test;
@@ -146,6 +154,41 @@ TEST(ScopeFileRead, FilesThatAreNoRecordingAreRefusedWithAReason)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(ScopeFileRead, APipeOrAFolderIsRefusedWithoutBeingOpened)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.osc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A writer holds a recording in the pipe (more than a reader's buffer takes at once), so that
+    // a reader that opens it does not block at once: it takes the pipe's bytes for a recording.
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const QByteArray recording = standardFile("125", 1000, recordNumber);
+    ASSERT_EQ(::write(writer, recording.constData(), size_t(recording.size())), recording.size());
+    STS_Record sts;
+    Language lang{sts, QStringLiteral(QN_RESOURCES "/Language"), QStringLiteral("en")};
+    for (const QString &path : {pipe, dir.path()}) {
+        TraceFileInfo info;
+        QString error;
+        EXPECT_FALSE(inspectTraceFile(path, info, &error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+        std::array<int16_t, 480> words{};
+        WindowPlan plan;
+        error.clear();
+        EXPECT_FALSE(readWindow(path, HeaderSize, 0, 10, TraceFormat::standard(125), words.data(), plan, &error));
+        EXPECT_FALSE(error.isEmpty());
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        error.clear();
+        EXPECT_EQ(exportCsv(path, out, lang, &error), -1);
+        EXPECT_FALSE(error.isEmpty());
+    }
+    // Nothing was taken out of the pipe.
+    QByteArray left(recording.size() + 1, '\0');
+    EXPECT_EQ(::read(writer, left.data(), size_t(left.size())), recording.size());
+    ::close(writer);
+}
+
 TEST(ScopeWindow, ShortWindowLastFullWindowAndAPartialRecord)
 {
     const TraceFormat f = TraceFormat::standard(125);
@@ -230,6 +273,30 @@ TEST(ScopeAppend, CreatesOnlyNewFilesAndAppendsOnlyToExistingOnes)
     QString error;
     EXPECT_FALSE(appendBlock(dir.filePath("no/such/folder.osc"), words, 3, QByteArray(48, 'h'), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ScopeAppend, AFullDiskIsSaidSoAndLeavesWholeRecords)
+{
+    const int16_t words[] = {1, 2, 3};
+    QString error;
+    // A disk with no room left at all.
+    EXPECT_FALSE(appendBlock(QStringLiteral("/dev/full"), words, 3, {}, &error));
+    EXPECT_EQ(error, QStringLiteral("the disk is full (folder /dev)"));
+
+    // Room for part of a block: the write stops short, and the part written is taken back.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.osc");
+    ASSERT_TRUE(appendBlock(path, words, 3, QByteArray(48, 'h')));
+    std::vector<int16_t> block(2400, 7);
+    error.clear();
+    {
+        FileSizeLimit limit(48 + 6 + 100);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(appendBlock(path, block.data(), block.size(), {}, &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("the file has reached the largest size allowed (folder %1)")
+                         .arg(QDir::toNativeSeparators(dir.path())));
+    EXPECT_EQ(QFileInfo(path).size(), 48 + 6);
 }
 
 namespace {

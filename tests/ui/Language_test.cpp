@@ -45,9 +45,9 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     const QStringList &keys = Language::builtInKeys();
     const QStringList &texts = Language::builtInTexts();
     // The 223 long-standing keys in their places, then the program's own messages.
-    ASSERT_EQ(Language::builtInCount(), 228);
-    ASSERT_EQ(keys.size(), 228);
-    ASSERT_EQ(texts.size(), 228);
+    ASSERT_EQ(Language::builtInCount(), 229);
+    ASSERT_EQ(keys.size(), 229);
+    ASSERT_EQ(texts.size(), 229);
     EXPECT_EQ(keys[0], "Settings");
     EXPECT_EQ(keys[14], "Gas");
     EXPECT_EQ(keys[70], "Drives");
@@ -56,6 +56,7 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     EXPECT_EQ(keys[222], "CFG_PHL_Show_Dim");
     EXPECT_EQ(keys[223], "MSG_CFG_Not_Confirmed");
     EXPECT_EQ(keys[224], "MSG_EDT_Not_Saved");
+    EXPECT_EQ(keys[228], "MSG_OSC_Continued");
 
     // The first 71 keys are their own English text; the others have a text of their own.
     for (int i = 0; i < keys.size(); ++i) {

@@ -15,12 +15,6 @@ namespace qn::cli {
 namespace {
 // The connect attempt ends when the connecting message's countdown would: 200 steps of 100 ms.
 constexpr int ConnectTimeoutMs = 200 * 100;
-
-void printErr(const QString &text)
-{
-    std::fprintf(stderr, "qndiag-cli: %s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
 } // namespace
 
 Monitor::Monitor(Options options)
@@ -75,6 +69,16 @@ Monitor::Monitor(Options options)
             printErr(QStringLiteral("cannot write %1: %2 (the samples are kept and written later)")
                          .arg(m_recorder->fileName(), error));
         };
+        m_recorder->onFileChanged = [](const Recorder::FileChange &change) {
+            if (change.samplesInPrevious > 0)
+                printErr(QStringLiteral("%1 is no longer there (with the %2 samples written to it); the recording "
+                                        "goes on in %3")
+                             .arg(change.previous, QString::number(change.samplesInPrevious), change.current));
+            else
+                printErr(QStringLiteral("%1 was taken by another file; the recording goes in %2")
+                             .arg(change.previous, change.current));
+            printOut(QStringLiteral("recording %1").arg(change.current));
+        };
     }
 }
 
@@ -107,23 +111,23 @@ bool Monitor::start()
                                                         QStringLiteral("qndiag"), QLatin1String(ProgramVersion)});
         m_log->onError = [](const QString &text) { printErr(text); };
         m_log->onRecording = [this](bool on) {
-            if (!on)
-                return;
-            std::printf("log %s\n", m_log->currentFile().toUtf8().constData());
-            std::fflush(stdout);
+            if (on)
+                printOut(QStringLiteral("log %1").arg(m_log->currentFile()));
         };
     }
-    if (!m_options.csv.isEmpty()) {
-        m_csv.setFileName(m_options.csv);
-        const bool ok = m_options.csv == QLatin1String("-") ? m_csv.open(stdout, QIODevice::WriteOnly)
-                                                            : m_csv.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        if (!ok) {
-            printErr(QStringLiteral("cannot write %1: %2").arg(m_options.csv, m_csv.errorString()));
-            finish(Usage);
+    if (m_recorder) {
+        // One recorder per folder: two in the same second would pick the same file name.
+        const QFileInfo dest(m_options.record);
+        const QString folder = dest.isDir() ? dest.absoluteFilePath() : dest.absolutePath();
+        m_recordLock = std::make_unique<FolderLock>(folder, QLatin1String(Recorder::FolderLockName));
+        if (!m_recordLock->locked()) {
+            printErr(QStringLiteral("cannot record: %1").arg(m_recordLock->reason()));
+            finish(FileError);
             return false;
         }
-        writeCsvHeader();
     }
+    if (!m_options.csv.isEmpty() && !openCsv())
+        return false;
     if (m_options.seconds >= 0) {
         m_runTime.setInterval(qMax(1, m_options.seconds * 1000));
         m_runTime.setEnabled(true);
@@ -145,6 +149,45 @@ bool Monitor::start()
     return true;
 }
 
+bool Monitor::openCsv()
+{
+    // The recording file is the input here: a CSV over it would break the recording.
+    const QString recordFile = m_recorder && !QFileInfo(m_options.record).isDir() ? m_options.record : QString();
+    const OutputPlan plan = planOutput(m_options.csv, recordFile, m_options.force);
+    bool ok = false;
+    switch (plan.kind) {
+    case OutputKind::Refused:
+        printErr(plan.error);
+        finish(Usage);
+        return false;
+    case OutputKind::StandardOutput:
+        ok = m_csv.open(stdout, QIODevice::WriteOnly);
+        break;
+    case OutputKind::Stream:
+        // A device or a pipe: written as it is.
+        m_csv.setFileName(m_options.csv);
+        ok = m_csv.open(QIODevice::WriteOnly);
+        break;
+    case OutputKind::NewFile:
+        // Rows go out as they come, for hours, and stay on kill -9: the file itself is written. It
+        // is made here and nowhere else, so nothing that was already there is lost.
+        m_csv.setFileName(m_options.csv);
+        ok = m_csv.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        break;
+    case OutputKind::Replace:
+        m_csv.setFileName(m_options.csv);
+        ok = m_csv.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        break;
+    }
+    if (!ok) {
+        printErr(QStringLiteral("cannot write %1: %2").arg(m_options.csv, m_csv.errorString()));
+        finish(Usage);
+        return false;
+    }
+    writeCsvHeader();
+    return true;
+}
+
 void Monitor::finish(int code)
 {
     if (m_finished)
@@ -162,12 +205,13 @@ void Monitor::finish(int code)
         m_recorder->stop();
         QString error;
         if (!m_recorder->flush(&error)) {
-            printErr(QStringLiteral("cannot write %1: %2").arg(m_recorder->fileName(), error));
+            printErr(QStringLiteral("cannot write %1: %2; %3 of the %4 samples taken could not be written")
+                         .arg(m_recorder->fileName(), error, QString::number(m_recorder->bufferedSamples()),
+                              QString::number(m_recorder->samplesTaken())));
             if (code == Ok)
                 code = FileError;
         } else {
-            std::printf("recorded %lld samples\n", static_cast<long long>(m_recorder->samplesTaken()));
-            std::fflush(stdout);
+            printOut(QStringLiteral("recorded %1 samples").arg(m_recorder->samplesTaken()));
         }
     }
     if (onFinished)
@@ -187,11 +231,9 @@ void Monitor::established()
 {
     m_connectTimeout.setEnabled(false);
     m_sinceEstablished.start();
-    std::printf("connected name=%s version=%s date=%s car=%s firmware=%u\n",
-                m_config.ECU_Name.toUtf8().constData(), m_config.ECU_Version.toUtf8().constData(),
-                m_config.ECU_Date.toUtf8().constData(), m_config.CAR_Numder.toUtf8().constData(),
-                unsigned(m_link->ecu.firmware));
-    std::fflush(stdout);
+    printOut(QStringLiteral("connected name=%1 version=%2 date=%3 car=%4 firmware=%5")
+                 .arg(m_config.ECU_Name, m_config.ECU_Version, m_config.ECU_Date, m_config.CAR_Numder,
+                      QString::number(unsigned(m_link->ecu.firmware))));
     if (m_options.csv.isEmpty() && !m_recorder)
         m_summary.setEnabled(true);
     if (m_recorder) {
@@ -199,8 +241,7 @@ void Monitor::established()
             m_recorder->startInFolder(m_options.record);
         else
             m_recorder->startInFile(m_options.record);
-        std::printf("recording %s\n", m_recorder->fileName().toUtf8().constData());
-        std::fflush(stdout);
+        printOut(QStringLiteral("recording %1").arg(m_recorder->fileName()));
     }
 }
 
@@ -273,8 +314,7 @@ void Monitor::printSummary()
         if (!unit.isEmpty())
             text += QLatin1Char(' ') + unit;
     }
-    std::printf("%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
+    printOut(text);
 }
 
 } // namespace qn::cli

@@ -2,6 +2,7 @@
 // The headless monitor: the very same device link and poll cycle as the window, on Qt's event
 // loop, with the results printed instead of shown. A fitter can log a car from a terminal with it.
 
+#include "Output.h"
 #include "config/Config_Record.h"
 #include "config/DataLog.h"
 #include "config/LevelSensor.h"
@@ -12,6 +13,7 @@
 #include "link/LinkHooks.h"
 #include "platform/TTimer.h"
 #include "platform/Clock.h"
+#include "platform/FolderLock.h"
 #include "scope/Recorder.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
@@ -23,14 +25,12 @@
 
 namespace qn::cli {
 
-// Exit codes of the monitor.
-enum Exit { Ok = 0, Usage = 2, ConnectFailed = 3, LinkLost = 4, FileError = 5 };
-
 struct Options {
     QString port;
     int seconds = -1;    // run until interrupted when negative
     int answers = -1;    // end after this many decoded live-data answers; no limit when negative
     QString csv;         // file path, "-" for standard output, empty for the readable summary
+    bool force = false;  // the CSV may replace a file that exists
     QString record;      // recording file, or an existing folder for a file named as the window names it
     QString programDir;  // where qndiag.dat and Language/ live
     bool log = false;    // write the per-vehicle data log
@@ -66,6 +66,7 @@ public:
 
 private:
     void finish(int code);
+    bool openCsv();
     void established();
     void writeCsvHeader();
     void writeCsvRow();
@@ -90,6 +91,7 @@ private:
     QElapsedTimer m_sinceEstablished;
     SystemClock m_clock;
     std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<FolderLock> m_recordLock; // no second recorder in the same folder
     int m_shownKind = 0;
     int m_liveAnswers = 0;
     bool m_finished = false;

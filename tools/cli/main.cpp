@@ -2,6 +2,7 @@
 // values; turn a recording or data log file into CSV.
 
 #include "Monitor.h"
+#include "Output.h"
 #include "app/Version.h"
 
 #include <QCommandLineParser>
@@ -14,24 +15,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cstdio>
 
 namespace {
 
-// --export: a recording or data log file as CSV on OUT or standard output.
-int exportFile(const QString &file, const QString &out)
+using qn::cli::printErr;
+
+// --export: a recording or data log file as CSV on OUT or standard output. A new table is written
+// beside OUT and takes its name only when whole, so a failed export leaves OUT as it was.
+int exportFile(const QString &file, const QString &out, bool force)
 {
-    QFile target;
-    bool ok = false;
-    if (out.isEmpty() || out == QLatin1String("-")) {
-        ok = target.open(stdout, QIODevice::WriteOnly);
-    } else {
-        target.setFileName(out);
-        ok = target.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    }
-    if (!ok) {
-        std::fprintf(stderr, "qndiag-cli: cannot write %s: %s\n", qPrintable(out), qPrintable(target.errorString()));
+    // The recording is checked before OUT is touched: a pipe or a file that is no recording
+    // never costs the user a file.
+    qn::TraceFileInfo info;
+    QString error;
+    if (!qn::inspectTraceFile(file, info, &error)) {
+        printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
         return qn::cli::FileError;
+    }
+    const qn::cli::OutputPlan plan = qn::cli::planOutput(out, file, force);
+    if (plan.kind == qn::cli::OutputKind::Refused) {
+        printErr(plan.error);
+        return qn::cli::Usage;
     }
     // The names are the English short names, whatever language the window uses.
     qn::STS_Record settings;
@@ -39,14 +45,36 @@ int exportFile(const QString &file, const QString &out)
     settings.Language = QStringLiteral("English");
     qn::Language language(settings, QCoreApplication::applicationDirPath() + QStringLiteral("/Language"),
                           QStringLiteral("en"));
-    QString error;
-    if (qn::exportCsv(file, target, language, &error) < 0) {
-        std::fprintf(stderr, "qndiag-cli: cannot export %s: %s\n", qPrintable(file), qPrintable(error));
-        if (!target.fileName().isEmpty())
-            target.remove(); // no half-written table is left behind
+    QSaveFile whole(out);
+    QFile stream;
+    QFileDevice *target = &stream;
+    bool ok = false;
+    switch (plan.kind) {
+    case qn::cli::OutputKind::StandardOutput:
+        ok = stream.open(stdout, QIODevice::WriteOnly);
+        break;
+    case qn::cli::OutputKind::Stream:
+        // A device or a pipe: written as it is, never replaced or removed.
+        stream.setFileName(out);
+        ok = stream.open(QIODevice::WriteOnly);
+        break;
+    default:
+        target = &whole;
+        ok = whole.open(QIODevice::WriteOnly);
+        break;
+    }
+    if (!ok) {
+        printErr(QStringLiteral("cannot write %1: %2").arg(out, target->errorString()));
         return qn::cli::FileError;
     }
-    target.flush();
+    if (qn::exportCsv(file, *target, language, &error) < 0) {
+        printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
+        return qn::cli::FileError; // an unfinished table never takes OUT's name
+    }
+    if (target == &whole ? !whole.commit() : !stream.flush()) {
+        printErr(QStringLiteral("cannot write %1: %2").arg(out, target->errorString()));
+        return qn::cli::FileError;
+    }
     return qn::cli::Ok;
 }
 
@@ -66,9 +94,15 @@ int main(int argc, char **argv)
         "Prints 'connected name=... version=... date=... car=... firmware=...' when the link is up.\n"
         "With --record DEST it records the live values to an oscilloscope file (DEST a new file, or an "
         "existing folder where the file is named as the window names it) and prints 'recording PATH'.\n"
-        "With --export FILE it writes a recording or data log file as CSV (--csv OUT, or standard output).\n"
-        "Exit codes: 0 after --seconds, 2 bad usage, 3 port or connection failed, 4 link lost, "
-        "5 a file could not be read or written."));
+        "With --export FILE it writes a recording or data log file as CSV (--csv OUT, or standard output); "
+        "OUT takes the table only when it is whole.\n"
+        "--csv never replaces a file that exists unless --force is given, and never the file recorded or "
+        "exported. Only a regular file is exported: a pipe or a device is refused. A folder that another "
+        "qndiag-cli records into is refused.\n"
+        "Text from the ECU or the system is printed with control characters escaped (\\x1b).\n"
+        "Exit codes: 0 after --seconds or --answers, 2 bad usage (an existing --csv file without --force "
+        "included), 3 port or connection failed, 4 link lost, 5 a file could not be read or written (or "
+        "the recording folder is in use)."));
     parser.addHelpOption();
     parser.addVersionOption();
     QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Serial port (device path or name)."),
@@ -79,8 +113,13 @@ int main(int argc, char **argv)
                                   QStringLiteral("Stop after N decoded live-data answers (exit code 0)."),
                                   QStringLiteral("N"));
     QCommandLineOption csvOpt(QStringLiteral("csv"),
-                              QStringLiteral("Write a row of the 24 live values per answer to FILE ('-' for standard output)."),
+                              QStringLiteral("Write a row of the 24 live values per answer to FILE ('-' for standard output). "
+                                             "A new file, a device or a pipe; an existing file only with --force, and "
+                                             "never the file recorded or exported."),
                               QStringLiteral("FILE"));
+    QCommandLineOption forceOpt(QStringLiteral("force"),
+                                QStringLiteral("Let --csv replace a file that exists (a recording is never replaced by "
+                                               "its own export)."));
     QCommandLineOption recordOpt(QStringLiteral("record"),
                                  QStringLiteral("Record the live values to DEST (a new .osc file or an existing folder)."),
                                  QStringLiteral("DEST"));
@@ -94,7 +133,7 @@ int main(int argc, char **argv)
     QCommandLineOption logEveryOpt(QStringLiteral("log-every"),
                                    QStringLiteral("Seconds between two log records (1 to 60, default 1)."),
                                    QStringLiteral("N"));
-    parser.addOptions({portOpt, secondsOpt, answersOpt, csvOpt, logOpt, logEveryOpt, recordOpt, exportOpt});
+    parser.addOptions({portOpt, secondsOpt, answersOpt, csvOpt, forceOpt, logOpt, logEveryOpt, recordOpt, exportOpt});
     // --log takes an optional folder, which the parser cannot express: it is taken out first.
     QStringList arguments = app.arguments();
     bool log = false;
@@ -116,10 +155,10 @@ int main(int argc, char **argv)
 
     if (parser.isSet(exportOpt)) {
         if (parser.isSet(portOpt) || parser.isSet(recordOpt)) {
-            std::fprintf(stderr, "qndiag-cli: --export reads a file; it takes no --port or --record\n");
+            printErr(QStringLiteral("--export reads a file; it takes no --port or --record"));
             return qn::cli::Usage;
         }
-        return exportFile(parser.value(exportOpt), parser.value(csvOpt));
+        return exportFile(parser.value(exportOpt), parser.value(csvOpt), parser.isSet(forceOpt));
     }
 
     qn::cli::Options options;
@@ -128,22 +167,23 @@ int main(int argc, char **argv)
     if (parser.isSet(recordOpt)) {
         const QFileInfo dest(options.record);
         if (options.record.isEmpty()) {
-            std::fprintf(stderr, "qndiag-cli: --record wants a file or a folder\n");
+            printErr(QStringLiteral("--record wants a file or a folder"));
             return qn::cli::Usage;
         }
         if (!dest.isDir()) {
             // A file the user names is never written over.
             if (dest.exists() || dest.isSymLink()) {
-                std::fprintf(stderr, "qndiag-cli: %s exists; choose a new file or a folder\n", qPrintable(options.record));
+                printErr(QStringLiteral("%1 exists; choose a new file or a folder").arg(options.record));
                 return qn::cli::Usage;
             }
             if (!dest.absoluteDir().exists()) {
-                std::fprintf(stderr, "qndiag-cli: the folder of %s does not exist\n", qPrintable(options.record));
+                printErr(QStringLiteral("the folder of %1 does not exist").arg(options.record));
                 return qn::cli::Usage;
             }
         }
     }
     options.csv = parser.value(csvOpt);
+    options.force = parser.isSet(forceOpt);
     options.programDir = QCoreApplication::applicationDirPath();
     options.log = log;
     options.logDir = logDir;
@@ -151,19 +191,19 @@ int main(int argc, char **argv)
         bool ok = false;
         options.logEvery = parser.value(logEveryOpt).toInt(&ok);
         if (!ok || options.logEvery < 1 || options.logEvery > 60) {
-            std::fprintf(stderr, "qndiag-cli: --log-every wants 1 to 60 seconds\n");
+            printErr(QStringLiteral("--log-every wants 1 to 60 seconds"));
             return qn::cli::Usage;
         }
     }
     if (options.port.isEmpty()) {
-        std::fprintf(stderr, "qndiag-cli: --port is required (see --help)\n");
+        printErr(QStringLiteral("--port is required (see --help)"));
         return qn::cli::Usage;
     }
     if (parser.isSet(secondsOpt)) {
         bool ok = false;
         options.seconds = parser.value(secondsOpt).toInt(&ok);
         if (!ok || options.seconds < 0) {
-            std::fprintf(stderr, "qndiag-cli: --seconds wants a whole number of seconds\n");
+            printErr(QStringLiteral("--seconds wants a whole number of seconds"));
             return qn::cli::Usage;
         }
     }
@@ -172,7 +212,7 @@ int main(int argc, char **argv)
         bool ok = false;
         options.answers = parser.value(answersOpt).toInt(&ok);
         if (!ok || options.answers < 1) {
-            std::fprintf(stderr, "qndiag-cli: --answers wants a count of at least 1\n");
+            printErr(QStringLiteral("--answers wants a count of at least 1"));
             return qn::cli::Usage;
         }
     }

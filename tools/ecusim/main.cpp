@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <optional>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
@@ -56,6 +57,9 @@ Options:
                        too old for the tool).
   --version-text T     Firmware version text, 4 characters (default 4.35; 4.31 .. 4.99 use the
                        sensor-factor pressure calibration, others the 1-bar scale).
+  --name T             ECU name of the identity answer, up to 16 bytes as given (default
+                       "QN-Sim ECU"); any byte, so that a tool's handling of odd names can be tried.
+  --car T              Car number, up to 8 bytes as given (default "QN 2026").
   --cycle SECONDS      Length of the drive cycle (default 120).
   --drop N             Lose the next N answers.
   --corrupt N          Send the next N answers with a wrong checksum.
@@ -266,6 +270,7 @@ struct Options {
     long long seed = 1;
     long long protocol = 14;
     std::string version = "4.35";
+    std::optional<std::string> name, car;
     long long cycle = 120;
     FaultPlan plan;
     std::vector<std::pair<int, int>> config; // byte number, value
@@ -317,6 +322,14 @@ int parseOptions(int argc, char **argv, Options &o)
         } else if (arg == "--version-text") {
             if (!value(o.version) || o.version.empty() || o.version.size() > 4)
                 return usageError("--version-text needs a text of up to 4 characters");
+        } else if (arg == "--name") {
+            if (!value(v) || v.size() > 16)
+                return usageError("--name needs a text of up to 16 bytes");
+            o.name = v;
+        } else if (arg == "--car") {
+            if (!value(v) || v.size() > 8)
+                return usageError("--car needs a text of up to 8 bytes");
+            o.car = v;
         } else if (arg == "--cycle") {
             if (!number(10, 3600, o.cycle))
                 return usageError("--cycle needs 10 .. 3600 seconds");
@@ -453,6 +466,10 @@ int main(int argc, char **argv)
     EcuModel model(uint32_t(opt.seed));
     model.setProtocol(uint8_t(opt.protocol));
     model.setVersion(QByteArray::fromStdString(opt.version));
+    if (opt.name)
+        model.setName(QByteArray::fromStdString(*opt.name));
+    if (opt.car)
+        model.setCarNumber(QByteArray::fromStdString(*opt.car));
     model.setCycleSeconds(int(opt.cycle));
     for (const auto &[at, value] : opt.config)
         model.setConfigByte(at, uint8_t(value));

@@ -1,0 +1,42 @@
+#include "Output.h"
+
+#include "platform/FileChecks.h"
+#include "platform/OutsideText.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+namespace qn::cli {
+
+void printErr(const QString &text)
+{
+    std::fprintf(stderr, "qndiag-cli: %s\n", escapeControls(text).toUtf8().constData());
+    std::fflush(stderr);
+}
+
+void printOut(const QString &line)
+{
+    std::printf("%s\n", escapeControls(line).toUtf8().constData());
+    std::fflush(stdout);
+}
+
+OutputPlan planOutput(const QString &out, const QString &input, bool force)
+{
+    if (out.isEmpty() || out == QLatin1String("-"))
+        return {OutputKind::StandardOutput, {}};
+    if (!input.isEmpty() && sameFile(out, input))
+        return {OutputKind::Refused, QStringLiteral("%1 is the file being read or recorded; the CSV needs another file").arg(out)};
+    const QFileInfo target(out);
+    if (!target.exists())
+        return {target.isSymLink() ? OutputKind::Refused : OutputKind::NewFile,
+                target.isSymLink() ? QStringLiteral("%1 is a link to nothing; name the file itself").arg(out) : QString()};
+    if (target.isDir())
+        return {OutputKind::Refused, QStringLiteral("%1 is a folder").arg(out)};
+    if (!target.isFile())
+        return {OutputKind::Stream, {}};
+    if (!force)
+        return {OutputKind::Refused, QStringLiteral("%1 exists; --force replaces it").arg(out)};
+    return {OutputKind::Replace, {}};
+}
+
+} // namespace qn::cli

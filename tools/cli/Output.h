@@ -1,0 +1,28 @@
+#pragma once
+// What qndiag-cli prints and where its CSV goes. Every line with outside text (an ECU's name or
+// car number, a path, a system's error text) is printed through here, escaped, so that nothing
+// from a car or a file can move the terminal's cursor or forge a line.
+
+#include <QString>
+
+namespace qn::cli {
+
+// Exit codes of the monitor.
+enum Exit { Ok = 0, Usage = 2, ConnectFailed = 3, LinkLost = 4, FileError = 5 };
+
+// "qndiag-cli: text" on standard error.
+void printErr(const QString &text);
+// One line on standard output.
+void printOut(const QString &line);
+
+// Where a CSV (--csv OUT) goes. A device or a pipe is written as it is and never removed; a new
+// file is made only where none is; an existing file is replaced only with --force; the file that
+// is read or recorded (input) is never the output, whatever the spelling or link that names it.
+enum class OutputKind { StandardOutput, Stream, NewFile, Replace, Refused };
+struct OutputPlan {
+    OutputKind kind = OutputKind::Refused;
+    QString error; // why it is refused
+};
+OutputPlan planOutput(const QString &out, const QString &input, bool force);
+
+} // namespace qn::cli
