@@ -4,6 +4,7 @@
 #include "config/FuelCalc.h"
 #include "data/LiveValues.h"
 #include "platform/Clock.h"
+#include "platform/FolderLock.h"
 #include "platform/IniFile.h"
 #include "platform/SafeName.h"
 #include "ui/Language.h"
@@ -142,7 +143,7 @@ void DataLog::setRecording(bool on)
         onRecording(on);
 }
 
-void DataLog::fail(const QString &path, const QString &reason)
+void DataLog::fail(const QString &path, const QString &reason, const QString &key)
 {
     m_failed = true;
     m_stepFailed = true;
@@ -151,7 +152,7 @@ void DataLog::fail(const QString &path, const QString &reason)
         return;
     m_reported = true;
     if (onError) {
-        QString text = m_d.language.text(QStringLiteral("MSG_Cannot_Save_File")) + QLatin1Char(' ') + path;
+        QString text = m_d.language.text(key) + QLatin1Char(' ') + path;
         if (!reason.isEmpty())
             text += QStringLiteral(": ") + reason;
         onError(text);
@@ -169,10 +170,32 @@ bool DataLog::save(const IniFile &ini, const QString &path)
 
 void DataLog::LogStep()
 {
-    if (m_d.settings.LOG_Active)
+    if (m_d.settings.LOG_Active) {
         StartOrContinueLog();
-    else
+    } else {
         StopLog();
+        m_lock.reset(); // switched off: another program may log here now
+    }
+}
+
+bool DataLog::claimFolder(QString *reason)
+{
+    if (m_lock)
+        return true;
+    if (!QDir().mkpath(m_d.logFolder)) {
+        if (reason)
+            *reason = QString();
+        return false;
+    }
+    auto lock = std::make_unique<FolderLock>(m_d.logFolder, QLatin1String(FolderLockName));
+    if (!lock->locked()) {
+        if (reason)
+            *reason = lock->reason();
+        m_lockHolder = lock->holderPid();
+        return false;
+    }
+    m_lock = std::move(lock);
+    return true;
 }
 
 void DataLog::StartOrContinueLog()
@@ -203,15 +226,25 @@ void DataLog::StopLog()
 
 void DataLog::start()
 {
-    if (!QFileInfo::exists(descriptionPath()))
-        writeDescription();
-
     const int frequency = m_d.settings.LOG_Frequency;
     m_tag = frequency;
     m_timer = std::make_unique<TTimer>(m_d.timers, int(std::clamp<int64_t>(int64_t(frequency) * 1000, 1000, MaxIntervalMs)));
     TTimer *t = m_timer.get();
     t->onTimer = [t] { t->setEnabled(false); };
     t->setEnabled(true);
+
+    // Tried again every period while another program logs into the folder.
+    QString reason;
+    m_lockHolder = 0;
+    if (!claimFolder(&reason)) {
+        if (m_lockHolder > 0)
+            fail(m_d.logFolder, QStringLiteral("PID %1").arg(m_lockHolder), QStringLiteral("MSG_Log_Folder_In_Use"));
+        else
+            fail(m_d.logFolder, reason);
+        return;
+    }
+    if (!QFileInfo::exists(descriptionPath()))
+        writeDescription();
 
     if (m_d.config.CAR_Numder.isEmpty())
         m_d.config.CAR_Numder = Noname;

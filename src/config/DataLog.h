@@ -15,6 +15,10 @@
 // last data file; a longer pause, another frequency or a new month begins a new one. A new file
 // never overwrites an existing one.
 //
+// One logger per Log folder: a second program that logs into the same folder would merge its
+// records into the first one's data file. The folder's lock is taken when logging starts and held
+// until logging is switched off; a folder in use is reported like a file that cannot be written.
+//
 // A file that cannot be written pauses logging (the link goes on): the failure is reported once,
 // the recording marker goes off, and every period the logger tries again until writing works.
 // Records are on disk when they are counted (flushed and synced), so a power cut loses at most the
@@ -31,6 +35,7 @@
 namespace qn {
 
 class Clock;
+class FolderLock;
 class IniFile;
 class Language;
 class LiveTable;
@@ -68,6 +73,12 @@ public:
     // Whether logging has to begin a new data file; when it need not, the current path becomes the
     // vehicle's last data file.
     bool NeedNewFile();
+    // Takes the Log folder's lock (making the folder when missing) unless this logger holds it.
+    // False, with the reason, when another program logs there or the lock cannot be made.
+    bool claimFolder(QString *reason = nullptr);
+    // The process that held the folder at the last refused claim; 0 when none was known.
+    qint64 folderHolder() const { return m_lockHolder; }
+    static constexpr const char *FolderLockName = ".qndiag-log.lock";
 
     // The recording marker: on while records are written, off when logging stops or pauses.
     std::function<void(bool on)> onRecording;
@@ -110,16 +121,19 @@ private:
     bool createDataFile();
     QString distinctPath(const QString &path) const;
     bool save(const IniFile &ini, const QString &path);
-    void fail(const QString &path, const QString &reason);
+    void fail(const QString &path, const QString &reason,
+              const QString &key = QStringLiteral("MSG_Cannot_Save_File"));
     void setRecording(bool on);
 
     Deps m_d;
+    std::unique_ptr<FolderLock> m_lock;
     std::unique_ptr<TTimer> m_timer;
     int m_tag = 0;
     QString m_path;
     QString m_vehicle;
     QDateTime m_begun;
     int m_records = 0;
+    qint64 m_lockHolder = 0; // the process that logs into the folder, when another one does
     bool m_failed = false;
     bool m_stepFailed = false; // something failed in the period being written
     bool m_reported = false;

@@ -204,12 +204,13 @@ constexpr BuiltIn BuiltInList[] = {
     {"MSG_Layout_Full", "The layout holds 50 objects, as many as it can: no object can be added."},
     {"MSG_GEN_Load_Nothing", "The current layout is kept: no dashboard object can be read from"},
     {"MSG_OSC_Continued", "The recording's file is gone; the recording goes on in"},
+    {"MSG_Log_Folder_In_Use", "Another program is logging into the folder"},
 };
 
 constexpr int BuiltInCount = int(std::size(BuiltInList));
 // The long-standing list and its order, then the program's own additions.
 constexpr int LongStandingCount = 223;
-static_assert(BuiltInCount == LongStandingCount + 6);
+static_assert(BuiltInCount == LongStandingCount + 7);
 
 struct Tables {
     QStringList keys;

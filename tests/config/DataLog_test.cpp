@@ -12,6 +12,7 @@
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -329,6 +330,37 @@ TEST_F(DataLogTest, ANearlyFullDiskIsReportedOnceWhileRecordsStillFit)
         second();
     }
     EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(DataLogTest, ASecondLoggerOnTheFolderWaitsUntilTheFirstIsSwitchedOff)
+{
+    log->LogStep();
+    // Another program logs the same car into the same folder.
+    STS_Record otherSettings = sts;
+    std::vector<QString> otherErrors;
+    DataLog other(DataLog::Deps{timers, clock, otherSettings, config, live, language, logFolder,
+                                QStringLiteral("scope"), QStringLiteral("2.11")});
+    other.onError = [&](const QString &text) { otherErrors.push_back(text); };
+    QString reason;
+    EXPECT_FALSE(other.claimFolder(&reason));
+    EXPECT_TRUE(reason.contains(QString::number(QCoreApplication::applicationPid()))) << reason.toStdString();
+    for (int i = 0; i < 3; ++i) {
+        second();
+        other.LogStep();
+    }
+    EXPECT_EQ(other.recordsWritten(), 0);
+    ASSERT_EQ(otherErrors.size(), 1u);
+    EXPECT_TRUE(otherErrors[0].startsWith(language.text(QStringLiteral("MSG_Log_Folder_In_Use")) + " " + logFolder))
+        << otherErrors[0].toStdString();
+    EXPECT_EQ(records("AB123/2021.06/AB123 2021.06.10 14_05.osc"), 4);
+
+    sts.LOG_Active = false; // the first one is switched off and lets the folder go
+    log->LogStep();
+    timers.advance(1000);
+    clock.addSecs(1);
+    other.LogStep();
+    EXPECT_EQ(other.recordsWritten(), 1);
+    EXPECT_EQ(records("AB123/2021.06/AB123 2021.06.10 14_05.osc"), 5);
 }
 
 TEST_F(DataLogTest, NonameAndUnsafeCarNumbersStayInsideTheLogFolder)

@@ -3,8 +3,11 @@
 // cannot write on standard error while the link goes on.
 
 #include "SimProcess.h"
+#include "config/DataLog.h"
+#include "platform/FolderLock.h"
 #include "platform/IniFile.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -81,3 +84,25 @@ TEST(CliLog, AFolderThatCannotBeWrittenIsReportedAndTheLinkGoesOn)
         EXPECT_EQ(wrong.exitCode, 2) << every;
     }
 }
+
+TEST(CliLog, ASecondLoggerOnTheFolderIsRefusedBeforeThePortIsOpened)
+{
+    SimProcess sim;
+    ASSERT_FALSE(sim.path().isEmpty());
+    QTemporaryDir dir;
+    const QString log = dir.filePath("Log");
+    ASSERT_TRUE(QDir().mkpath(log));
+    {
+        // This test stands in for a window or another qndiag-cli that logs there.
+        FolderLock other(log, QLatin1String(DataLog::FolderLockName));
+        ASSERT_TRUE(other.locked());
+        const CliRun r = runCli({"--port", "/dev/null", "--log", log});
+        EXPECT_EQ(r.exitCode, 5) << r.err.constData();
+        EXPECT_TRUE(r.err.contains(QByteArray::number(QCoreApplication::applicationPid()))) << r.err.constData();
+        EXPECT_TRUE(dataFiles(log).isEmpty());
+    }
+    const CliRun r = runCli({"--port", sim.path(), "--answers", "3", "--seconds", "120", "--log", log});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(dataFiles(log).size(), 1);
+}
+

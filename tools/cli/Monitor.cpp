@@ -109,6 +109,14 @@ bool Monitor::start()
         m_log = std::make_unique<DataLog>(DataLog::Deps{m_timers, systemClock(), m_settings, m_config, m_live,
                                                         m_language, QDir::cleanPath(folder),
                                                         QStringLiteral("qndiag"), QLatin1String(ProgramVersion)});
+        // One logger per Log folder: refused before the port is opened. A folder that cannot be
+        // written yet is not refused; the logger reports it and tries again every period.
+        QString reason;
+        if (!m_log->claimFolder(&reason) && m_log->folderHolder() > 0) {
+            printErr(QStringLiteral("cannot log: %1").arg(reason));
+            finish(FileError);
+            return false;
+        }
         m_log->onError = [](const QString &text) { printErr(text); };
         m_log->onRecording = [this](bool on) {
             if (on)
