@@ -139,6 +139,9 @@ public:
 
     // The dashboard was built anew: the new records get their controls' state.
     void boardRebuilt();
+    // The dashboard took a new language, font, style or colour (its texts were set and fitted
+    // anew): the captions and the yardstick in the current language, every picture drawn again.
+    void retext();
     // Text sizes for the hover readout (the window's program font).
     void setMeasure(const TextMeasure *measure) { m_deps.measure = measure; }
 
@@ -183,7 +186,9 @@ private:
     const DashElement *element(DashList list, int index) const;
     bool exists(int o) const;
     void markAllScales(OSC_Record &rec);
-    void setStartCaption(OSC_Record &rec, const char *key);
+    // The start button's caption as the oscilloscope's state names it: "Yardstick" while it shows
+    // a file, "Stop" while recording, "Start" otherwise.
+    void captionStart(OSC_Record &rec);
     void clearYardstick(OSC_Record &rec);
     void removeOverlays();
     void setSaveState(SaveState s);
