@@ -3,6 +3,7 @@
 // to English, switch the style, change the font's family and style, keep the recording, and start
 // again on the same folders. After every step each scale image is drawn as its group and range
 // give it in the current font, and every scale button shows its unit.
+// Also: the oscilloscope form shows its texts the first time it opens.
 
 #include "WindowTestSupport.h"
 #include "EcuModel.h"
@@ -256,4 +257,31 @@ TEST_F(ScopeRefreshWindow, ScalesAndCaptionsStayThroughLanguagesStylesFontsAndAR
     expectScalesShown("restart");
     expectStartCaption("Start");
     shot(QStringLiteral("restart"));
+}
+
+TEST_F(ScopeRefreshWindow, TheOscilloscopeFormShowsItsTextsTheFirstTimeItOpens)
+{
+    // From the settings menu: its menu page.
+    menuRow(8);
+    TForm_OSC *form = window->oscilloscopeForm();
+    ASSERT_TRUE(form->isOpen());
+    EXPECT_EQ(form->Label_Header->text(), QStringLiteral("Oscilloscope"));
+    ASSERT_EQ(form->itemCount(), 6);
+    EXPECT_EQ(form->item(0)->text(), QStringLiteral("Create"));
+    EXPECT_EQ(form->item(3)->text(), QStringLiteral("Grid"));
+    EXPECT_FALSE(form->item(3)->detail().isEmpty());
+    // Wide enough for its rows.
+    EXPECT_GE(form->item(1)->textLabel()->width(),
+              form->item(1)->textLabel()->fontMetrics().horizontalAdvance(form->item(1)->text()));
+    form->closeForm();
+    forms().settingsMenu()->closeForm();
+
+    // From an oscilloscope's Show button: the trace selection of that oscilloscope.
+    button(rec(1).Show)->click();
+    settle();
+    ASSERT_TRUE(form->isOpen());
+    EXPECT_EQ(form->Label_Header->text(), QStringLiteral("General data - Show"));
+    ASSERT_EQ(form->itemCount(), 24);
+    for (int p = 1; p <= 24; ++p)
+        EXPECT_EQ(form->item(p - 1)->text(), longName(p, core->language)) << p;
 }
