@@ -301,7 +301,7 @@ void Oscilloscopes::trackChange(int track, int value)
 void Oscilloscopes::pointerPress(int image, QPointF pos)
 {
     const int o = scopeOfElement(DashList::Images, image);
-    if (o < 0)
+    if (o < 0 || (editorActive && editorActive()))
         return;
     m_press = pos;
     m_held = true;
@@ -326,7 +326,7 @@ void Oscilloscopes::pointerPress(int image, QPointF pos)
 void Oscilloscopes::pointerMove(int image, QPointF pos)
 {
     const int o = scopeOfElement(DashList::Images, image);
-    if (o < 0)
+    if (o < 0 || (editorActive && editorActive()))
         return;
     OSC_Record &rec = *scope(o);
     const int kind = element(DashList::Images, image)->kind;

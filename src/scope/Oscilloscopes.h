@@ -85,6 +85,8 @@ public:
     std::function<void()> openFileDialog;     // the file dialog for recordings (mode 6)
     std::function<void()> openTraceSelection; // the settings form on its trace page
     std::function<void()> settingsFormChanged; // the settings form, if open, shows itself again
+    // Whether the dashboard editor is on: presses and moves then belong to the editor alone.
+    std::function<bool()> editorActive;
 
     // ---- control events, by the element's index in its list ----
     void buttonClick(int button, bool down);

@@ -246,6 +246,22 @@ TEST_F(ScopeTest, NoDeletesTheRecordingsOwnFile)
     EXPECT_FALSE(scopes->fileView());
 }
 
+TEST_F(ScopeTest, WhileTheEditorIsOnPressesAndMovesOnAScaleAreTheEditors)
+{
+    bool editor = true;
+    scopes->editorActive = [&] { return editor; };
+    const int barScale = rec(0).Img[2];
+    ASSERT_EQ(rec(0).Range[3], 400);
+    for (bool on : {true, false}) {
+        editor = on;
+        scopes->pointerPress(barScale, QPointF(5, 100));
+        scopes->pointerMove(barScale, QPointF(5, 120));
+        scopes->pointerMove(barScale, QPointF(5, 140));
+        scopes->pointerRelease(barScale);
+        EXPECT_EQ(rec(0).Range[3], on ? 400 : 380) << on;
+    }
+}
+
 TEST_F(ScopeTest, RetextPutsEveryCaptionOfItsStateIntoTheNewLanguage)
 {
     // The second oscilloscope shows a file with the yardstick on, the first records.

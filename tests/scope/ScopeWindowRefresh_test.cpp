@@ -3,7 +3,8 @@
 // to English, switch the style, change the font's family and style, keep the recording, and start
 // again on the same folders. After every step each scale image is drawn as its group and range
 // give it in the current font, and every scale button shows its unit.
-// Also: the oscilloscope form shows its texts the first time it opens.
+// Also: the oscilloscope form shows its texts the first time it opens, and in the editor a drag
+// on a scale moves the object without touching the scale's range.
 
 #include "WindowTestSupport.h"
 #include "EcuModel.h"
@@ -284,4 +285,27 @@ TEST_F(ScopeRefreshWindow, TheOscilloscopeFormShowsItsTextsTheFirstTimeItOpens)
     ASSERT_EQ(form->itemCount(), 24);
     for (int p = 1; p <= 24; ++p)
         EXPECT_EQ(form->item(p - 1)->text(), longName(p, core->language)) << p;
+}
+
+TEST_F(ScopeRefreshWindow, InTheEditorADragOnAScaleMovesTheOscilloscopeAndLeavesItsRange)
+{
+    const std::array<int32_t, ScaleGroupCount + 1> ranges = rec(0).Range;
+    const QRect before = core->board.object(rec(0).Box)->rect;
+    ASSERT_TRUE(core->editing.editor.enter());
+    settle();
+    // Down and to the right, by the screen: the scale moves along under the pointer.
+    DashImageWidget *scale = dash().image(rec(0).Img[0]);
+    const QPointF from = scale->mapToGlobal(QPointF(5, 60));
+    mouse(scale, QEvent::MouseButtonPress, QPointF(5, 60), Qt::LeftButton);
+    for (int d = 15; d <= 60; d += 15)
+        mouse(scale, QEvent::MouseMove, scale->mapFromGlobal(from + QPointF(d, d)), Qt::LeftButton);
+    mouse(scale, QEvent::MouseButtonRelease, scale->mapFromGlobal(from + QPointF(60, 60)), Qt::NoButton);
+    settle();
+    EXPECT_EQ(core->editing.selection.selected(), rec(0).Box); // the press was the editor's
+    EXPECT_NE(core->board.object(rec(0).Box)->rect, before);
+    EXPECT_EQ(rec(0).Range, ranges);
+    const QString section = QStringLiteral("GEN_%1").arg(rec(0).Box + 1);
+    const IniFile layout = IniFile::load(paths.layoutFile);
+    for (int g = 1; g <= ScaleGroupCount; ++g)
+        EXPECT_EQ(layout.readInteger(section, QStringLiteral("Range_%1").arg(g), -1), ranges[size_t(g)]) << g;
 }
