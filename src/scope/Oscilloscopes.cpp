@@ -141,6 +141,14 @@ void Oscilloscopes::captionStart(OSC_Record &rec)
     rec.ui.startCaption = m_deps.language.text(QLatin1String(key));
 }
 
+void Oscilloscopes::clearLiveView(OSC_Record &rec)
+{
+    rec.Seek = 0;
+    rec.Meter = -1;
+    rec.Data.fill(0);
+    rec.ui.diagramDirty = true;
+}
+
 void Oscilloscopes::clearYardstick(OSC_Record &rec)
 {
     rec.Line_1 = -1;
@@ -265,12 +273,8 @@ void Oscilloscopes::startOrStop(int o, bool down)
             continue;
         rec.ui.startDown = down;
         captionStart(rec);
-        if (down) {
-            rec.Seek = 0;
-            rec.Meter = -1;
-            rec.Data.fill(0);
-            rec.ui.diagramDirty = true;
-        }
+        if (down)
+            clearLiveView(rec);
     }
     if (!down) {
         setSaveState(SaveState::Asking);
@@ -447,6 +451,10 @@ void Oscilloscopes::saveAnswered(bool yes)
             m_deps.postEvent(SaveEvent, EventDelayMs);
     } else {
         recorder.discard();
+        // The declined recording's traces go with its file.
+        for (OSC_Record &rec : m_deps.board.scopes)
+            if (rec.Start >= 0 && !rec.showsFile())
+                clearLiveView(rec);
         setSaveState(SaveState::Idle);
         if (m_closing && m_deps.postEvent)
             m_deps.postEvent(CloseProgramEvent, EventDelayMs);
@@ -543,11 +551,8 @@ void Oscilloscopes::closeFile(int o)
     rec->ui.loadDown = false;
     rec->ui.trackVisible = false;
     rec->Name.clear();
-    rec->Seek = 0;
-    rec->Meter = -1;
-    rec->Data.fill(0);
+    clearLiveView(*rec);
     clearYardstick(*rec);
-    rec->ui.diagramDirty = true;
     // While a recording runs the oscilloscope joins it again.
     rec->ui.startDown = recording();
     rec->ui.startEnabled = m_save == SaveState::Idle;

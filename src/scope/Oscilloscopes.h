@@ -191,6 +191,8 @@ private:
     // The start button's caption as the oscilloscope's state names it: "Yardstick" while it shows
     // a file, "Stop" while recording, "Start" otherwise.
     void captionStart(OSC_Record &rec);
+    // The live view emptied: no samples, no cursor.
+    static void clearLiveView(OSC_Record &rec);
     void clearYardstick(OSC_Record &rec);
     void removeOverlays();
     void setSaveState(SaveState s);

@@ -246,6 +246,22 @@ TEST_F(ScopeTest, NoDeletesTheRecordingsOwnFile)
     EXPECT_FALSE(scopes->fileView());
 }
 
+TEST_F(ScopeTest, NoEmptiesTheLiveViewsOfTheDeclinedRecordingAndLeavesAShownFile)
+{
+    start(0);
+    samples(8);
+    ASSERT_TRUE(load(1, standardRecording("shown.osc", 30)));
+    start(0);
+    for (int o = 0; o < 2; ++o)
+        rec(o).ui.diagramDirty = false;
+    scopes->saveAnswered(false);
+    EXPECT_EQ(rec(0).Seek, 0);
+    EXPECT_TRUE(std::all_of(rec(0).Data.begin(), rec(0).Data.end(), [](int16_t w) { return w == 0; }));
+    EXPECT_TRUE(rec(0).ui.diagramDirty);
+    EXPECT_TRUE(rec(1).showsFile());
+    EXPECT_EQ(rec(1).Seek, 30 * 24);
+}
+
 TEST_F(ScopeTest, WhileTheEditorIsOnPressesAndMovesOnAScaleAreTheEditors)
 {
     bool editor = true;

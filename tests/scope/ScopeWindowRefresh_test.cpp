@@ -3,8 +3,9 @@
 // to English, switch the style, change the font's family and style, keep the recording, and start
 // again on the same folders. After every step each scale image is drawn as its group and range
 // give it in the current font, and every scale button shows its unit.
-// Also: the oscilloscope form shows its texts the first time it opens, and in the editor a drag
-// on a scale moves the object without touching the scale's range.
+// Also: the oscilloscope form shows its texts the first time it opens, in the editor a drag on a
+// scale moves the object without touching the scale's range, and a declined recording leaves no
+// traces behind.
 
 #include "WindowTestSupport.h"
 #include "EcuModel.h"
@@ -258,6 +259,28 @@ TEST_F(ScopeRefreshWindow, ScalesAndCaptionsStayThroughLanguagesStylesFontsAndAR
     expectScalesShown("restart");
     expectStartCaption("Start");
     shot(QStringLiteral("restart"));
+}
+
+TEST_F(ScopeRefreshWindow, DecliningARecordingClearsItsTraces)
+{
+    button(rec(0).Start)->click();
+    settle(2000);
+    ASSERT_GT(rec(0).Seek, 0);
+    button(rec(0).Start)->click();
+    ASSERT_EQ(core->messages.shownKind(), Oscilloscopes::SaveQuestionKind);
+    core->messages.press(MsgButton::No);
+    settle();
+    for (int o = 0; o < 2; ++o) {
+        DashImageWidget *d = dash().image(rec(o).Osc);
+        OSC_Record empty = rec(o);
+        empty.Seek = 0;
+        QtTraceDrawing::DiagramLook look;
+        look.meter = core->settings.sts.OSC_Meter;
+        look.grid = core->settings.sts.OSC_Grid;
+        EXPECT_EQ(d->bitmap(), QtTraceDrawing::diagram(d->size(), empty, TraceFormat::standard(), look,
+                                                       core->settings.colours))
+            << "the declined traces stay on oscilloscope " << o;
+    }
 }
 
 TEST_F(ScopeRefreshWindow, TheOscilloscopeFormShowsItsTextsTheFirstTimeItOpens)
