@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace qn {
 
@@ -156,6 +157,20 @@ void FileDialog::clickItem(int index)
     m_name = base;
     m_notice.clear();
     changed();
+}
+
+FileDialog::Outcome FileDialog::openItem(const QString &path)
+{
+    if (!m_open)
+        return Outcome::Nothing;
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.path == path; });
+    if (found == m_entries.end())
+        return Outcome::Nothing;
+    const bool file = !found->folder;
+    clickItem(int(found - m_entries.begin()));
+    if (!file || m_action != Action::Load)
+        return Outcome::Nothing;
+    return act();
 }
 
 void FileDialog::up()

@@ -67,6 +67,10 @@ public:
     void showFolder(const QString &folder);
     // A list item: a file fills the name box, a folder or drive is shown.
     void clickItem(int index);
+    // A double click on the item listed with this full path: a file is loaded at once in the
+    // loading modes (the saving modes never write over a file, so there it only fills the name
+    // box); a folder or drive is shown. Nothing happens for a path that is not listed now.
+    Outcome openItem(const QString &path);
     // The parent of the current folder, with the name box cleared. Above "/" are the drives.
     void up();
     // The close button: event 16 closes the dialog.

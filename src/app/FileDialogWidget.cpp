@@ -79,7 +79,15 @@ FileDialogWidget::FileDialogWidget(FileDialog &model, const STS_Record &sts, QWi
     // Navigating rebuilds the list: the click is handled once the list has finished with its item.
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const int row = m_list->row(item);
+        m_clicked = item->data(Qt::UserRole).toString();
         QMetaObject::invokeMethod(this, [this, row] { m_model.clickItem(row); }, Qt::QueuedConnection);
+    });
+    // A double click opens the file it is on. Its first click has been handled already: when that
+    // entered a folder, the item now under the pointer is one of the folder's own, never clicked.
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        const QString path = item->data(Qt::UserRole).toString();
+        if (!path.isEmpty() && path == m_clicked)
+            QMetaObject::invokeMethod(this, [this, path] { m_model.openItem(path); }, Qt::QueuedConnection);
     });
 
     m_list->viewport()->installEventFilter(this);

@@ -53,6 +53,7 @@ private:
     QLabel *m_cap;
     QLineEdit *m_name;
     QToolButton *m_btn;
+    QString m_clicked; // the full path of the item the last click was on
 };
 
 } // namespace qn

@@ -81,6 +81,7 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     m_scopes = std::make_unique<ScopeWidget>(core.scope, core.board, *m_dashboard, core.settings.sts,
                                              core.settings.colours);
     core.scope.refreshDashboard = [this] { refreshDashboard(); };
+    core.scope.editorActive = [this] { return m_core.editing.editor.active(); };
 
     m_messageBar = std::make_unique<MessageBarWidget>(core.messages, core.settings.sts, Panel);
     m_fileDialog = std::make_unique<FileDialogWidget>(core.dialog, core.settings.sts, Panel);
@@ -213,6 +214,7 @@ TForm_GEN::~TForm_GEN()
     m_core.onLiveData = nullptr;
     m_core.onNameLabels = nullptr;
     m_core.scope.refreshDashboard = nullptr;
+    m_core.scope.editorActive = nullptr;
     m_core.scope.openTraceSelection = nullptr;
     m_core.scope.settingsFormChanged = nullptr;
     m_core.presentation.view.traceColourChanged = nullptr;

@@ -210,6 +210,7 @@ void DashboardWidget::applyTexts()
     for (size_t a = 0; a < m_c.objects.size(); ++a)
         if (m_c.objects[a])
             fitObjectFonts(int(a), false);
+    emit textsApplied();
 }
 
 void DashboardWidget::buildObject(int a)
@@ -344,8 +345,13 @@ QString DashboardWidget::fixedCaption(const DashElement &e) const
     case Averaging:
     case FuelAveraging:
         return m_language.text(QStringLiteral("Averaging"));
-    case OscButton:
+    case OscButton: {
+        const int scope = readAttributeInt(e.attributes, 6);
+        const int position = readAttributeInt(e.attributes, 7);
+        if (scope >= 0 && size_t(scope) < m_model.scopes.size() && position >= 0)
+            return scaleButtonCaption(m_model.scopes[size_t(scope)], size_t(position), m_language);
         return m_language.text(QStringLiteral("Scale"));
+    }
     case OscExpand:
         return QStringLiteral("< >");
     case OscSqueeze:

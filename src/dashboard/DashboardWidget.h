@@ -75,9 +75,10 @@ public:
     // captions and fits the fonts. The caller runs one refresh afterwards. An object whose page
     // container is missing is left without controls.
     void build();
-    // After a change of language, font or text colours: the fixed texts in the current language,
+    // After a change of language, font, style or colours: the fixed texts in the current language,
     // the texts' colours from their elements, and every font in the settings' family and style
-    // fitted again.
+    // fitted again. Fitting clears the drawn images; textsApplied() lets their owners draw theirs
+    // again, and the caller runs one refresh for the rest.
     void applyTexts();
     // Frees every control and empties the model.
     void clear();
@@ -147,6 +148,8 @@ signals:
     void pointerReleased(qn::DashList list, int index, QPointF globalPos);
     // The controls of every object have been created (after build()).
     void built();
+    // applyTexts() has set the fixed captions and fitted the fonts anew.
+    void textsApplied();
     // An object's elements were placed anew after a change of its size.
     void objectResized(int object);
 

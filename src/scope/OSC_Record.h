@@ -15,6 +15,8 @@
 
 namespace qn {
 
+class Language;
+
 constexpr int TraceWords = 2400; // 100 standard records
 
 // What an oscilloscope's controls show; the widgets mirror it.
@@ -65,5 +67,10 @@ struct OSC_Record {
     bool view(int parameter) const { return parameter >= 1 && parameter <= 24 && View[size_t(parameter)]; }
     bool showsFile() const { return ui.loadDown; }
 };
+
+// The caption of the scale button at position p of Btn: the unit of the scale group of the scale
+// image it works on (the k-th button works on the k-th image), or the text of "Scale" while that
+// image has no group yet.
+QString scaleButtonCaption(const OSC_Record &rec, size_t position, const Language &lang);
 
 } // namespace qn

@@ -139,13 +139,21 @@ void Oscilloscopes::markAllScales(OSC_Record &rec)
     Language::Session session(m_deps.language);
     rec.ui.scaleCaptions.resize(rec.Btn.size());
     for (size_t p = 0; p < rec.Btn.size(); ++p)
-        rec.ui.scaleCaptions[p] =
-            p < rec.Num.size() && validScaleGroup(rec.Num[p]) ? scaleUnitText(rec.Num[p], m_deps.language) : QString();
+        rec.ui.scaleCaptions[p] = scaleButtonCaption(rec, p, m_deps.language);
 }
 
-void Oscilloscopes::setStartCaption(OSC_Record &rec, const char *key)
+void Oscilloscopes::captionStart(OSC_Record &rec)
 {
+    const char *key = rec.showsFile() ? "Yardstick" : recording() ? "Stop" : "Start";
     rec.ui.startCaption = m_deps.language.text(QLatin1String(key));
+}
+
+void Oscilloscopes::clearLiveView(OSC_Record &rec)
+{
+    rec.Seek = 0;
+    rec.Meter = -1;
+    rec.Data.fill(0);
+    rec.ui.diagramDirty = true;
 }
 
 void Oscilloscopes::clearYardstick(OSC_Record &rec)
@@ -271,13 +279,9 @@ void Oscilloscopes::startOrStop(int o, bool down)
         if (rec.Start < 0 || rec.showsFile())
             continue;
         rec.ui.startDown = down;
-        setStartCaption(rec, down ? "Stop" : "Start");
-        if (down) {
-            rec.Seek = 0;
-            rec.Meter = -1;
-            rec.Data.fill(0);
-            rec.ui.diagramDirty = true;
-        }
+        captionStart(rec);
+        if (down)
+            clearLiveView(rec);
     }
     if (!down) {
         setSaveState(SaveState::Asking);
@@ -308,7 +312,7 @@ void Oscilloscopes::trackChange(int track, int value)
 void Oscilloscopes::pointerPress(int image, QPointF pos)
 {
     const int o = scopeOfElement(DashList::Images, image);
-    if (o < 0)
+    if (o < 0 || (editorActive && editorActive()))
         return;
     m_press = pos;
     m_held = true;
@@ -333,7 +337,7 @@ void Oscilloscopes::pointerPress(int image, QPointF pos)
 void Oscilloscopes::pointerMove(int image, QPointF pos)
 {
     const int o = scopeOfElement(DashList::Images, image);
-    if (o < 0)
+    if (o < 0 || (editorActive && editorActive()))
         return;
     OSC_Record &rec = *scope(o);
     const int kind = element(DashList::Images, image)->kind;
@@ -454,6 +458,10 @@ void Oscilloscopes::saveAnswered(bool yes)
             m_deps.postEvent(SaveEvent, EventDelayMs);
     } else {
         recorder.discard();
+        // The declined recording's traces go with its file.
+        for (OSC_Record &rec : m_deps.board.scopes)
+            if (rec.Start >= 0 && !rec.showsFile())
+                clearLiveView(rec);
         setSaveState(SaveState::Idle);
         if (m_closing && m_deps.postEvent)
             m_deps.postEvent(CloseProgramEvent, EventDelayMs);
@@ -534,7 +542,7 @@ bool Oscilloscopes::loadFileInto(int o, const QString &path)
     // A live view becomes the file's view: its start button turns into the yardstick switch, off.
     rec->ui.startDown = false;
     rec->ui.startEnabled = true;
-    setStartCaption(*rec, "Yardstick");
+    captionStart(*rec);
     rec->Name = path;
     showWindow(o, 0);
     return true;
@@ -550,15 +558,12 @@ void Oscilloscopes::closeFile(int o)
     rec->ui.loadDown = false;
     rec->ui.trackVisible = false;
     rec->Name.clear();
-    rec->Seek = 0;
-    rec->Meter = -1;
-    rec->Data.fill(0);
+    clearLiveView(*rec);
     clearYardstick(*rec);
-    rec->ui.diagramDirty = true;
     // While a recording runs the oscilloscope joins it again.
     rec->ui.startDown = recording();
     rec->ui.startEnabled = m_save == SaveState::Idle;
-    setStartCaption(*rec, recording() ? "Stop" : "Start");
+    captionStart(*rec);
     selected = -1;
     removeOverlays();
 }
@@ -789,11 +794,26 @@ void Oscilloscopes::boardRebuilt()
     for (OSC_Record &rec : m_deps.board.scopes) {
         rec.ui = ScopeControls{};
         rec.ui.startDown = recording();
-        setStartCaption(rec, recording() ? "Stop" : "Start");
+        captionStart(rec);
         rec.ui.diagramDirty = true;
         markAllScales(rec);
     }
     setSaveState(m_save);
+}
+
+void Oscilloscopes::retext()
+{
+    Batch batch(*this);
+    // The hover readout names its trace in the old language: it comes back at the next move.
+    m_popup = Popup{};
+    for (int o = 0; o < count(); ++o) {
+        OSC_Record &rec = *scope(o);
+        captionStart(rec);
+        markAllScales(rec);
+        if (rec.showsFile() && rec.ui.startDown && rec.Line_1 >= 0 && rec.Line_2 >= 0)
+            rec.Line = yardstickLabel(rec, rec.file, spacing(o), m_deps.language.ready().DIM_sec);
+        rec.ui.diagramDirty = true;
+    }
 }
 
 } // namespace qn

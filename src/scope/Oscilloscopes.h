@@ -85,6 +85,8 @@ public:
     std::function<void()> openFileDialog;     // the file dialog for recordings (mode 6)
     std::function<void()> openTraceSelection; // the settings form on its trace page
     std::function<void()> settingsFormChanged; // the settings form, if open, shows itself again
+    // Whether the dashboard editor is on: presses and moves then belong to the editor alone.
+    std::function<bool()> editorActive;
 
     // ---- control events, by the element's index in its list ----
     void buttonClick(int button, bool down);
@@ -139,6 +141,9 @@ public:
 
     // The dashboard was built anew: the new records get their controls' state.
     void boardRebuilt();
+    // The dashboard took a new language, font, style or colour (its texts were set and fitted
+    // anew): the captions and the yardstick in the current language, every picture drawn again.
+    void retext();
     // Text sizes for the hover readout (the window's program font).
     void setMeasure(const TextMeasure *measure) { m_deps.measure = measure; }
 
@@ -183,7 +188,11 @@ private:
     const DashElement *element(DashList list, int index) const;
     bool exists(int o) const;
     void markAllScales(OSC_Record &rec);
-    void setStartCaption(OSC_Record &rec, const char *key);
+    // The start button's caption as the oscilloscope's state names it: "Yardstick" while it shows
+    // a file, "Stop" while recording, "Start" otherwise.
+    void captionStart(OSC_Record &rec);
+    // The live view emptied: no samples, no cursor.
+    static void clearLiveView(OSC_Record &rec);
     void clearYardstick(OSC_Record &rec);
     void removeOverlays();
     void setSaveState(SaveState s);

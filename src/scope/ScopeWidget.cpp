@@ -49,6 +49,7 @@ ScopeWidget::ScopeWidget(Oscilloscopes &scopes, const DashboardModel &board, Das
     connect(&dashboard, &DashboardWidget::trackChanged, this,
             [this](int index, int value) { m_scopes.trackChange(index, value); });
     connect(&dashboard, &DashboardWidget::built, this, [this] { afterBuild(); });
+    connect(&dashboard, &DashboardWidget::textsApplied, this, [this] { retext(); });
     connect(&dashboard, &DashboardWidget::objectResized, this, [this](int object) { drawObject(object); });
 }
 
@@ -56,6 +57,11 @@ ScopeWidget::~ScopeWidget()
 {
     m_scopes.onChanged = nullptr;
     m_scopes.setMeasure(nullptr);
+    removeLabels();
+}
+
+void ScopeWidget::removeLabels()
+{
     delete m_time;
     delete m_popup;
     for (auto &l : m_yardsticks)
@@ -90,6 +96,20 @@ void ScopeWidget::afterBuild()
         drawObject(rec.Box);
     }
     m_scopes.boardRebuilt();
+}
+
+void ScopeWidget::retext()
+{
+    m_measure = std::make_unique<QtTextMeasure>(m_sts.FNT_Family, m_sts.FNT_Style);
+    m_scopes.setMeasure(m_measure.get());
+    // Made again by the next sync, in the new font and colour.
+    removeLabels();
+    // Fitting the fonts cleared every picture: the ruled backgrounds here, the scales and
+    // diagrams with the captions.
+    for (int o = 0; o < m_scopes.count(); ++o)
+        for (int i : m_board.findElements(m_scopes.scope(o)->Box, ElementKind::OscLine))
+            drawRuled(i);
+    m_scopes.retext();
 }
 
 void ScopeWidget::drawObject(int object)

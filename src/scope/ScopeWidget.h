@@ -45,6 +45,10 @@ protected:
 
 private:
     void afterBuild();
+    // After the dashboard's texts were set anew (language, font, style, colours, start-up): the
+    // measuring font of the scales and labels rebuilt, the captions and every picture drawn again.
+    void retext();
+    void removeLabels();
     void drawObject(int object);
     void drawRuled(int image);
     void drawScale(int scope, size_t position);

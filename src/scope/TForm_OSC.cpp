@@ -47,9 +47,8 @@ void TForm_OSC::showPage(int tag)
     showForm();
 }
 
-void TForm_OSC::retext()
+void TForm_OSC::setTexts()
 {
-    // Run at every showing and after a language change: the rows take the current texts.
     if (m_model.shown() && int(m_model.rows().size()) == itemCount())
         m_model.show(m_model.tag());
     fillRows();

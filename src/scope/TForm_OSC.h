@@ -20,7 +20,9 @@ public:
     // Shows the form on page tag; an open form is closed and shown again.
     void showPage(int tag);
     void closeForm() override;
-    void retext() override;
+    // The form's text routine, at every showing and after a language change: the rows of the
+    // page in the current language.
+    void setTexts() override;
 
     OscForm &model() { return m_model; }
     // The check mark of row i (nullptr for rows without one).

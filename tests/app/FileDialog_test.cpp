@@ -341,6 +341,44 @@ TEST_F(FileDialogTest, LoadsExistingFilesOnly)
     EXPECT_TRUE(sink.shown.empty());
 }
 
+TEST_F(FileDialogTest, ADoubleClickLoadsTheFileItIsOnAndNeverSaves)
+{
+    fillLocation();
+    QDir(paths.oscilloscopeFolder).mkdir(QStringLiteral("2021"));
+    writeFile(paths.oscilloscopeFolder + QStringLiteral("/run.osc"), "rec");
+    struct Case {
+        int mode;
+        QString item;
+        FileDialog::Outcome outcome;
+        std::vector<QString> loaded;
+        QString folder; // where the dialog is afterwards
+    };
+    const QString osc = paths.oscilloscopeFolder;
+    const Case cases[] = {
+        {FileDialog::LoadRecording, osc + QStringLiteral("/run.osc"), FileDialog::Outcome::Loaded, {osc + QStringLiteral("/run.osc")}, osc},
+        {FileDialog::LoadLayout, loc("c.loc"), FileDialog::Outcome::Loaded, {loc("c.loc")}, loc()},
+        // Saving never writes over a file: the double click only names it.
+        {FileDialog::SaveLayout, loc("c.loc"), FileDialog::Outcome::Nothing, {}, loc()},
+        {FileDialog::LoadRecording, osc + QStringLiteral("/2021"), FileDialog::Outcome::Nothing, {}, osc + QStringLiteral("/2021")},
+        // A path that is not listed (the list changed under the pointer) does nothing.
+        {FileDialog::LoadLayout, loc("A/inner.loc"), FileDialog::Outcome::Nothing, {}, loc()},
+    };
+    for (const Case &c : cases) {
+        loaded.clear();
+        saved.clear();
+        sts.GEN_Path = loc();
+        sts.OSC_Path = osc;
+        ASSERT_TRUE(dlg.open(c.mode));
+        EXPECT_EQ(dlg.openItem(c.item), c.outcome) << c.item.toStdString();
+        EXPECT_EQ(loaded, c.loaded) << c.item.toStdString();
+        EXPECT_TRUE(saved.empty());
+        EXPECT_EQ(dlg.currentFolder(), c.folder) << c.item.toStdString();
+        if (c.mode == FileDialog::SaveLayout) {
+            EXPECT_EQ(dlg.name(), QStringLiteral("c"));
+        }
+    }
+}
+
 TEST_F(FileDialogTest, AMissingRememberedFolderFallsBackAndIsStored)
 {
     sts.GEN_Path = QDir(tmp.path()).filePath(QStringLiteral("deleted"));

@@ -192,7 +192,7 @@ TEST_F(DashboardWidgetTest, ControlsAreSetUpByElementKind)
                 static const std::map<int, std::pair<QString, bool>> captions{
                     {ElementKind::Averaging, {QStringLiteral("Averaging"), true}},
                     {ElementKind::FuelAveraging, {QStringLiteral("Averaging"), true}},
-                    {ElementKind::OscButton, {QStringLiteral("Scale"), false}},
+                    {ElementKind::OscButton, {QString(), false}}, // the unit of its scale, below
                     {ElementKind::OscExpand, {QStringLiteral("< >"), false}},
                     {ElementKind::OscSqueeze, {QStringLiteral("> <"), false}},
                     {ElementKind::OscStart, {QStringLiteral("Start"), true}},
@@ -200,7 +200,18 @@ TEST_F(DashboardWidgetTest, ControlsAreSetUpByElementKind)
                     {ElementKind::OscShow, {QStringLiteral("Show"), false}},
                 };
                 ASSERT_EQ(captions.count(e.kind), 1u);
-                EXPECT_EQ(b->text(), captions.at(e.kind).first);
+                if (e.kind == ElementKind::OscButton) {
+                    // The k-th scale button shows the unit of the group of the k-th scale image.
+                    const DashElement *button = model.element(e);
+                    const OSC_Record &scope = model.scopes[size_t(readAttributeInt(button->attributes, 6))];
+                    const size_t k = size_t(readAttributeInt(button->attributes, 7));
+                    ASSERT_LT(k, scope.Img.size());
+                    const int group = readAttributeInt(model.images[scope.Img[k]]->attributes, 5);
+                    ASSERT_TRUE(validScaleGroup(group));
+                    EXPECT_EQ(b->text(), scaleUnitText(group, language));
+                } else {
+                    EXPECT_EQ(b->text(), captions.at(e.kind).first);
+                }
                 EXPECT_EQ(b->isCheckable(), captions.at(e.kind).second);
                 EXPECT_EQ(b->autoRepeat(), e.kind >= ElementKind::OscButton && e.kind <= ElementKind::OscSqueeze);
             } else if (auto *t = qobject_cast<QSlider *>(w)) {

@@ -5,7 +5,9 @@
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -85,6 +87,52 @@ TEST_F(FileDialogWidgetTest, ShowsTheFolderAndForwardsClicks)
 
     model.close();
     EXPECT_TRUE(widget.isHidden());
+}
+
+// Two clicks in quick succession, as a widget receives them: press, release, then the double
+// click in place of the second press, and its release.
+void doubleClick(QListWidget *list, int row)
+{
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QWidget *v = list->viewport();
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, v->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(v, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    QCoreApplication::processEvents(); // the first click is handled
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(FileDialogWidgetTest, ADoubleClickOpensAFileAndEntersAFolderOnce)
+{
+    QDir osc(paths.oscilloscopeFolder);
+    osc.mkpath(QStringLiteral("2021/deeper"));
+    for (const char *f : {"2021/a.osc", "run.osc"}) {
+        QFile file(osc.filePath(QLatin1String(f)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    std::vector<QString> loaded;
+    model.load = [&](const QString &path) {
+        loaded.push_back(path);
+        return true;
+    };
+    ASSERT_TRUE(model.open(FileDialog::LoadRecording));
+    ASSERT_EQ(widget.list()->count(), 2); // "2021", "run.osc"
+
+    // On a folder: the folder is entered, not the folder listed under the pointer inside it.
+    doubleClick(widget.list(), 0);
+    EXPECT_EQ(model.currentFolder(), osc.filePath(QStringLiteral("2021")));
+    EXPECT_TRUE(loaded.empty());
+
+    // On a file: it is loaded.
+    model.up();
+    ASSERT_EQ(widget.list()->item(1)->data(Qt::UserRole).toString(), osc.filePath(QStringLiteral("run.osc")));
+    doubleClick(widget.list(), 1);
+    EXPECT_EQ(loaded, std::vector<QString>{osc.filePath(QStringLiteral("run.osc"))});
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qn;
 using namespace qn::test;
 
@@ -263,6 +265,74 @@ TEST_F(ScopeTest, NoDeletesTheRecordingsOwnFile)
     EXPECT_TRUE(rec(0).ui.loadEnabled);
     EXPECT_TRUE(rec(0).ui.startEnabled);
     EXPECT_FALSE(scopes->fileView());
+}
+
+TEST_F(ScopeTest, NoEmptiesTheLiveViewsOfTheDeclinedRecordingAndLeavesAShownFile)
+{
+    start(0);
+    samples(8);
+    ASSERT_TRUE(load(1, standardRecording("shown.osc", 30)));
+    start(0);
+    for (int o = 0; o < 2; ++o)
+        rec(o).ui.diagramDirty = false;
+    scopes->saveAnswered(false);
+    EXPECT_EQ(rec(0).Seek, 0);
+    EXPECT_TRUE(std::all_of(rec(0).Data.begin(), rec(0).Data.end(), [](int16_t w) { return w == 0; }));
+    EXPECT_TRUE(rec(0).ui.diagramDirty);
+    EXPECT_TRUE(rec(1).showsFile());
+    EXPECT_EQ(rec(1).Seek, 30 * 24);
+}
+
+TEST_F(ScopeTest, WhileTheEditorIsOnPressesAndMovesOnAScaleAreTheEditors)
+{
+    bool editor = true;
+    scopes->editorActive = [&] { return editor; };
+    const int barScale = rec(0).Img[2];
+    ASSERT_EQ(rec(0).Range[3], 400);
+    for (bool on : {true, false}) {
+        editor = on;
+        scopes->pointerPress(barScale, QPointF(5, 100));
+        scopes->pointerMove(barScale, QPointF(5, 120));
+        scopes->pointerMove(barScale, QPointF(5, 140));
+        scopes->pointerRelease(barScale);
+        EXPECT_EQ(rec(0).Range[3], on ? 400 : 380) << on;
+    }
+}
+
+TEST_F(ScopeTest, RetextPutsEveryCaptionOfItsStateIntoTheNewLanguage)
+{
+    // The second oscilloscope shows a file with the yardstick on, the first records.
+    ASSERT_TRUE(load(1, standardRecording("m.osc", 300)));
+    scopes->buttonClick(rec(1).Start, true);
+    for (double x : {50.0, 90.0}) {
+        scopes->pointerPress(rec(1).Osc, QPointF(x, 40));
+        scopes->pointerRelease(rec(1).Osc);
+    }
+    ASSERT_TRUE(rec(1).Line.endsWith(QStringLiteral(" sec")));
+    start(0);
+    samples(3);
+
+    sts.Language = QStringLiteral("Deutsch");
+    lang.RefreshReadyStrings();
+    for (int o = 0; o < 2; ++o) {
+        ScopeControls &ui = rec(o).ui;
+        ui.startCaption.clear();
+        ui.scaleCaptions.clear();
+        ui.scaleDirty.clear();
+        ui.diagramDirty = false;
+    }
+    scopes->retext();
+    EXPECT_EQ(rec(0).ui.startCaption, QStringLiteral("Stopp"));
+    EXPECT_EQ(rec(1).ui.startCaption, QStringLiteral("Messlineal"));
+    EXPECT_TRUE(rec(1).Line.endsWith(QStringLiteral(" s"))) << rec(1).Line.toStdString();
+    for (int o = 0; o < 2; ++o) {
+        ASSERT_EQ(rec(o).ui.scaleCaptions.size(), rec(o).Btn.size());
+        for (size_t p = 0; p < rec(o).Btn.size(); ++p)
+            EXPECT_EQ(rec(o).ui.scaleCaptions[p], scaleUnitText(rec(o).Num[p], lang)) << o << p;
+        EXPECT_EQ(rec(o).ui.scaleDirty, std::vector<bool>(rec(o).Img.size(), true));
+        EXPECT_TRUE(rec(o).ui.diagramDirty);
+    }
+    EXPECT_EQ(rec(0).ui.scaleCaptions[0], QStringLiteral("U/min"));
 }
 
 TEST_F(ScopeTest, ClosingWhileRecordingAsksFirstAndKeepsEverySampleOnYes)
