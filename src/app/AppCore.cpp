@@ -91,6 +91,14 @@ AppCore::AppCore(Deps d)
     };
     scope.openFileDialog = [this] { dialog.open(FileDialog::LoadRecording); };
     editing.editor.closeGoesOn = [this] { closeAfterEditor(); };
+    // A new language reaches the status strip and the message bar with the forms.
+    language.onTextsChanged = [this, forms = std::move(language.onTextsChanged)] {
+        if (forms)
+            forms();
+        status.retext();
+        messages.retext();
+        scope.retext();
+    };
 }
 
 AppCore::~AppCore() { shutdown(); }

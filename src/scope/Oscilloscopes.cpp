@@ -138,8 +138,16 @@ void Oscilloscopes::markAllScales(OSC_Record &rec)
 
 void Oscilloscopes::setStartCaption(OSC_Record &rec, const char *key)
 {
-    rec.ui.startCaption = m_deps.language.text(QLatin1String(key));
+    // The key, not its text: the button takes the text in the language shown when it is drawn.
+    rec.ui.startCaption = QLatin1String(key);
 }
+
+QString Oscilloscopes::startCaptionText(const OSC_Record &rec) const
+{
+    return rec.ui.startCaption.isEmpty() ? QString() : m_deps.language.text(rec.ui.startCaption);
+}
+
+void Oscilloscopes::retext() { changed(); }
 
 void Oscilloscopes::clearYardstick(OSC_Record &rec)
 {

@@ -347,6 +347,21 @@ TEST_F(ScopeTest, ARefusedFileLeavesTheOscilloscopeAsItWas)
     EXPECT_FALSE(scopes->loadFile(good));
 }
 
+TEST_F(ScopeTest, TheStartButtonsCaptionFollowsALanguageChange)
+{
+    sts.Language = QStringLiteral("Russian");
+    start(0);
+    ASSERT_TRUE(scopes->recording());
+    EXPECT_EQ(scopes->startCaptionText(rec(0)), QStringLiteral("Стоп"));
+    int changes = 0;
+    scopes->onChanged = [&] { ++changes; };
+    sts.Language = QStringLiteral("English");
+    scopes->retext();
+    EXPECT_EQ(changes, 1); // the buttons are shown again
+    EXPECT_EQ(scopes->startCaptionText(rec(0)), QStringLiteral("Stop"));
+    EXPECT_EQ(scopes->startCaptionText(rec(1)), QStringLiteral("Stop"));
+}
+
 TEST_F(ScopeTest, AFileThatGoesAwayClosesItsViewConsistently)
 {
     const QString path = standardRecording("gone.osc", 500);
