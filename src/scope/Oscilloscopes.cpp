@@ -174,7 +174,8 @@ void Oscilloscopes::reportWriteError(const QString &error)
 void Oscilloscopes::reportReadError(const QString &path, const QString &error)
 {
     if (m_deps.message)
-        m_deps.message(false, ErrorKind, QStringLiteral("Cannot show %1: %2").arg(path, error), MsgColour::Error);
+        m_deps.message(false, ErrorKind, m_deps.language.text(QStringLiteral("MSG_OSC_Cannot_Show")).arg(path, error),
+                       MsgColour::Error);
 }
 
 void Oscilloscopes::setSaveState(SaveState s)

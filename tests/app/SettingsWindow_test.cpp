@@ -325,7 +325,7 @@ TEST_F(SettingsWindow, WithoutABluetoothAdapterTheRowsSaySoAndNothingHangs)
     ASSERT_EQ(con->itemCount(), 5);
     for (int r : {3, 4}) {
         EXPECT_FALSE(con->item(r)->isEnabled());
-        EXPECT_EQ(con->item(r)->detail(), ConnectionForm::notAvailableText());
+        EXPECT_EQ(con->item(r)->detail(), ConnectionForm::notAvailableText(core->language));
     }
     click(con->item(4));
     settle(30000);

@@ -362,6 +362,17 @@ TEST_F(ScopeTest, TheStartButtonsCaptionFollowsALanguageChange)
     EXPECT_EQ(scopes->startCaptionText(rec(1)), QStringLiteral("Stop"));
 }
 
+TEST_F(ScopeTest, AFileThatCannotBeShownIsReportedInTheLanguageShown)
+{
+    const QString path = dir.filePath("bad.osc");
+    ASSERT_TRUE(writeFile(path, "12"));
+    sts.Language = QStringLiteral("Russian");
+    EXPECT_FALSE(load(0, path));
+    ASSERT_EQ(lastKind(), Oscilloscopes::ErrorKind);
+    EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("Не удаётся показать ") + path + QStringLiteral(": ")))
+        << messages.back().text.toStdString();
+}
+
 TEST_F(ScopeTest, AFileThatGoesAwayClosesItsViewConsistently)
 {
     const QString path = standardRecording("gone.osc", 500);
