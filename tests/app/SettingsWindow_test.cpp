@@ -312,7 +312,7 @@ TEST_F(SettingsWindow, ConnectionFormScansPairsAndConnects)
     // Connected, the About box shows the ECU's block too.
     menuRow(9);
     ASSERT_TRUE(forms().about()->isOpen());
-    EXPECT_EQ(forms().about()->lineLabels().size(), 14u);
+    EXPECT_EQ(forms().about()->lineLabels().size(), 17u);
     EXPECT_EQ(forms().about()->lineLabels()[5]->text(), QStringLiteral("Name : ") + core->config.ECU_Name);
     shot(QStringLiteral("about-connected"));
 }
