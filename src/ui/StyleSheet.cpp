@@ -165,7 +165,11 @@ QString platformLookSheet()
         "#Panel_MSG { background-color: #1f2b37; border: 1px solid palette(highlight); border-radius: 6px; }\n"
         "#Panel_MSG QWidget { background-color: #1f2b37; }\n"
         "#Panel_MSG QToolButton { background-color: #2c3b4a; border: 1px solid palette(highlight); border-radius: 4px; }\n"
-        "QFrame[objectName^=\"TForm_\"] #Panel_Header { border-bottom: 2px solid palette(highlight); }\n");
+        "QFrame[objectName^=\"TForm_\"] #Panel_Header { border-bottom: 2px solid palette(highlight); }\n"
+        // A list's check boxes in the text's colour: the platform's own are faint on its list ground.
+        "QListWidget::indicator { width: 12px; height: 12px; border-radius: 2px; border: 2px solid palette(text); "
+        "background-color: palette(base); }\n"
+        "QListWidget::indicator:checked { background-color: palette(highlight); }\n");
 }
 
 } // namespace qn
