@@ -417,7 +417,7 @@ TEST(LanguageShipped, GermanIsPickedOnAFirstRunInGermany)
     Language::Session session(lang);
     EXPECT_EQ(sts.Language, "Deutsch");
     EXPECT_EQ(lang.text("Settings"), "Einstellungen");
-    EXPECT_EQ(lang.text("Temperature_Vaporize"), QStringLiteral("Verdampfertemperatur"));
+    EXPECT_EQ(lang.text("Temperature_Vaporize"), QStringLiteral("Verdampfer-Temperatur"));
 }
 
 } // namespace
