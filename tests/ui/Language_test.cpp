@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -406,6 +407,36 @@ TEST(LanguageShipped, EveryFileDefinesEveryKeyAndNothingElse)
             ADD_FAILURE() << "unknown key " << k.toStdString();
         for (const QString &k : Language::builtInKeys())
             EXPECT_FALSE(ini.readString("LNG", k, QString()).isEmpty()) << k.toStdString();
+    }
+}
+
+// A text copied from English into a language file reads as translated to the file check above; it
+// is not. Russian texts are Cyrillic, German ones differ from the English, except the words the
+// languages share.
+TEST(LanguageShipped, EveryTextIsInItsLanguage)
+{
+    const QSet<QString> sameInGerman = {"Bluetooth", "Software", "Firmware", "Diesel",  "Gas",      "Name",
+                                        "Version",   "Minimum",  "Maximum",  "Minimal", "Maximal",  "Editor",
+                                        "Start",     "Logo",     "DIM_L",    "DIM_ms",  "DIM_km_H", "DIM_L_m3_H",
+                                        "ABT_Phone"};
+    const QSet<QString> latinInRussian = {"Bluetooth"};
+    const QRegularExpression cyrillic(QStringLiteral(R"([\x{0400}-\x{04FF}])"));
+    for (const char *language : {"Deutsch", "Russian"}) {
+        SCOPED_TRACE(language);
+        QFile f(QStringLiteral(QN_RESOURCES "/Language/%1.lng").arg(QLatin1String(language)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const IniFile ini = IniFile::parse(f.readAll());
+        for (int i = 0; i < Language::builtInCount(); ++i) {
+            const QString &key = Language::builtInKeys()[i];
+            const QString text = ini.readString("LNG", key, QString());
+            if (QLatin1String(language) == QLatin1String("Russian")) {
+                if (!latinInRussian.contains(key)) {
+                    EXPECT_TRUE(text.contains(cyrillic)) << key.toStdString() << "=" << text.toStdString();
+                }
+            } else if (!sameInGerman.contains(key)) {
+                EXPECT_NE(text, Language::builtInTexts()[i]) << key.toStdString();
+            }
+        }
     }
 }
 
