@@ -1,6 +1,8 @@
 // Style files come from users: any bytes must be read without crashing, and a sheet that passes
 // the checks must have its braces, comments and quotes closed.
 #include "platform/IniFile.h"
+#include "ui/Language.h"
+#include "ui/STS_Record.h"
 #include "ui/StyleSheet.h"
 
 #include <QDir>
@@ -58,7 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const qn::StyleFile file = qn::readStyleFile(paths, QStringLiteral("Fuzz"));
         if (file.usable() != (problem == qn::StyleProblem::None && size <= size_t(qn::kMaxStyleBytes)))
             __builtin_trap();
-        (void)qn::styleFallbackMessage(file);
+        static qn::STS_Record sts = [] {
+            qn::STS_Record s;
+            s.Run_App = true;
+            return s;
+        }();
+        static const qn::Language english(sts, QString(), QStringLiteral("en"));
+        (void)qn::styleFallbackMessage(file, english);
     }
     return 0;
 }

@@ -24,7 +24,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qndiag)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /opt)
-set(CPACK_PACKAGE_CONTACT "The QN Diag developers <qndiag@example.org>")
+set(CPACK_PACKAGE_CONTACT "The QN Diag developers <${QN_CONTACT_MAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "diagnostic and monitoring tool for gas-injection ECUs")
 set(CPACK_PACKAGE_DESCRIPTION
     "QN Diag connects a PC to the control unit of an LPG or CNG gas-injection system over a serial\n"

@@ -58,6 +58,7 @@ AppCore::AppCore(Deps d)
     if (!deps.demoPort.isEmpty())
         m_demo = applyDemoPort(settings.sts, deps.demoPort);
     // Not a modal box: the table is looked up three times per answer.
+    temperatures.setLanguage(&language);
     temperatures.setReporter([this](const QString &text) {
         messages.show(false, MsgKind::ErrorWithOk, text, messageColour(MsgColour::Error, settings.colours));
     });
@@ -91,6 +92,14 @@ AppCore::AppCore(Deps d)
     };
     scope.openFileDialog = [this] { dialog.open(FileDialog::LoadRecording); };
     editing.editor.closeGoesOn = [this] { closeAfterEditor(); };
+    // A new language reaches the status strip and the message bar with the forms.
+    language.onTextsChanged = [this, forms = std::move(language.onTextsChanged)] {
+        if (forms)
+            forms();
+        status.retext();
+        messages.retext();
+        scope.retext();
+    };
 }
 
 AppCore::~AppCore() { shutdown(); }
@@ -117,7 +126,10 @@ bool AppCore::startupDashboard()
     board.activeSet = 1;
     const StartupLayoutResult r = startupLayout(deps.paths, settings.sts);
     if (!r.ok()) {
-        messages.show(false, MsgKind::ErrorWithOk, r.error, messageColour(MsgColour::Error, settings.colours));
+        // Said in the language shown; the reason after it names the files.
+        messages.show(false, MsgKind::ErrorWithOk,
+                      language.text(QStringLiteral("MSG_Cannot_Save_File")) + QLatin1Char(' ') + r.error,
+                      messageColour(MsgColour::Error, settings.colours));
     } else if (!r.backupPath.isEmpty()) {
         // The user's layout was about to be replaced by the default one: it is kept, and where.
         messages.show(false, MsgKind::Notice,

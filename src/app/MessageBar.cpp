@@ -112,6 +112,7 @@ void MessageBar::show(bool translate, int kind, const QString &textOrKey, uint32
     const MessageKindInfo info = messageKindInfo(kind);
     {
         Language::Session session(m_lang);
+        m_key = translate ? textOrKey : QString();
         m_text = translate ? m_lang.text(textOrKey) : textOrKey;
         m_buttons.clear();
         for (int code : info.buttons)
@@ -195,12 +196,27 @@ void MessageBar::close()
         return;
     m_visible = false;
     m_kind = 0;
+    m_key.clear();
     m_text.clear();
     m_colour = 0;
     m_countdownMax = 0;
     m_countdownValue = 0;
     m_buttons.clear();
     m_answered = false;
+    changed();
+}
+
+void MessageBar::retext()
+{
+    if (!m_visible)
+        return;
+    {
+        Language::Session session(m_lang);
+        if (!m_key.isEmpty())
+            m_text = m_lang.text(m_key);
+        for (Button &b : m_buttons)
+            b.caption = buttonCaption(b.code, m_lang);
+    }
     changed();
 }
 

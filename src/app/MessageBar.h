@@ -88,6 +88,9 @@ public:
     void closeFromEvent();
     // Closes whatever is shown.
     void close();
+    // The language has changed: a message shown by its key, and the buttons' captions, take their
+    // texts in the new language (a text put together from parts keeps its words).
+    void retext();
 
     // Program wiring.
     std::function<void(int code, int delayMs)> postEvent;
@@ -125,6 +128,7 @@ private:
 
     bool m_visible = false;
     int m_kind = 0;
+    QString m_key; // the text key of the message shown, empty when it came as text
     QString m_text;
     uint32_t m_colour = 0;
     int m_countdownMax = 0;

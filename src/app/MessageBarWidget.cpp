@@ -75,6 +75,14 @@ void MessageBarWidget::sync()
     m_countdown->setValue(m_bar.countdownValue());
     for (QToolButton *b : m_buttons)
         b->setEnabled(!m_bar.answered());
+    // The same message in another language.
+    const std::vector<MessageBar::Button> &buttons = m_bar.buttons();
+    for (qsizetype i = 0; i < m_buttons.size() && size_t(i) < buttons.size(); ++i)
+        m_buttons[i]->setText(buttons[size_t(i)].caption);
+    if (m_label->text() != m_bar.text()) {
+        m_label->setText(m_bar.text());
+        relayout();
+    }
 }
 
 void MessageBarWidget::rebuild()

@@ -20,12 +20,24 @@
 
 namespace {
 
-const char *const Description =
-    "The window of QN Diag, the diagnostic and monitoring tool for gas-injection engine control\n"
-    "units. It connects to the ECU named in its settings file (the serial port or Bluetooth device\n"
-    "chosen in the window) and shows its live values on the dashboard.\n"
-    "Settings, layouts, recordings and logs live in ~/Documents/QN/qndiag/ (in the build tree when\n"
-    "run from a build).";
+// The help of all three programs has one shape: the usage line, one paragraph, the options and
+// the exit codes.
+const char *const HelpText = R"(Usage: qndiag [options]
+
+The window of QN Diag, the diagnostic and monitoring tool for gas-injection engine control units.
+It connects to the ECU named in its settings (the serial port or Bluetooth device chosen in the
+window) and shows its live values on the dashboard. Settings, layouts, recordings and logs live in
+~/Documents/QN/qndiag/ (in the build tree when run from a build).
+
+Options:
+  -h, --help           Show this text and exit.
+  -v, --version        Show the version and exit.
+  --demo               Start the simulated ECU (qndiag-sim, beside this program) and connect to
+                       it, without changing the port in your settings.
+
+Exit codes: 0 the window was closed, 1 the data folder or the demo ECU cannot be used, 2 wrong
+usage.
+)";
 
 // What the command line asks for; decided before a display is opened, so that --help and
 // --version also work on a machine without one.
@@ -39,14 +51,12 @@ CommandLine parseCommandLine(int argc, char **argv)
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    // The parser only recognises the options; the help is the text above, which needs no
+    // application object (there is none before a display is known to exist).
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(Description));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this text and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Start the simulated ECU (qndiag-sim, beside this program) and connect to "
-                                                 "it, without changing the port in your settings."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption demo(QStringLiteral("demo"), QString());
     parser.addOptions({help, version, demo});
     CommandLine cl;
     if (!parser.parse(args)) {
@@ -57,7 +67,7 @@ CommandLine parseCommandLine(int argc, char **argv)
                      qPrintable(parser.positionalArguments().first()));
         cl.exitCode = 2;
     } else if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(HelpText, stdout);
         cl.exitCode = 0;
     } else if (parser.isSet(version)) {
         std::printf("qndiag %s (%s)\n", qn::ProgramVersion, qn::BuildDate);

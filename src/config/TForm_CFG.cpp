@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -309,7 +311,7 @@ void TForm_CFG::sizeForm()
     // The form's width, or wider when the header would not fit beside the close button.
     const int header = int(measure().width(Label_Header->text(), fontSize())) + 2 + subform::CloseButtonWidth +
                        2 * subform::HeaderMargin + 2 * subform::PanelMargin;
-    m_formWidth = std::max({ConfigForm::FormWidth, header, m_coverWidth});
+    m_formWidth = std::max({ConfigForm::FormWidth, header, m_coverWidth, widthForControls()});
     if (mainWindow())
         m_formWidth = std::min(m_formWidth, std::max(ConfigForm::FormWidth, mainWindow()->width()));
 
@@ -347,6 +349,45 @@ void TForm_CFG::sizeForm()
     place();
     fitBigLabel();
     queueFinalFit();
+}
+
+int TForm_CFG::widthForControls() const
+{
+    // A longer caption (another language, a larger font) widens the form; the shares stay.
+    int width = 0;
+    const CfgPageView &view = m_model.view();
+    for (size_t i = 0; i < m_rows.size() && i < view.rows.size(); ++i) {
+        for (QWidget *w : m_rows[i]->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!w->property("cfgControl").isValid())
+                continue;
+            const CfgControl &c = view.rows[i].controls.at(size_t(w->property("cfgControl").toInt()));
+            if (c.place == Place::Fill || c.widthPercent <= 0)
+                continue;
+            int need = 0;
+            if (qobject_cast<QAbstractSpinBox *>(w)) {
+                need = w->minimumSizeHint().width(); // its widest value and its arrows
+            } else if (auto *b = qobject_cast<QPushButton *>(w)) {
+                if (const QLabel *inner = wrapLabel(b)) {
+                    // A wrapping caption needs its longest word on a line, within the margins.
+                    const QFontMetrics fm(inner->font());
+                    int word = 0;
+                    for (const QString &part : inner->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        word = std::max(word, fm.horizontalAdvance(part));
+                    // The inner label's margins, then the button's own frame and padding.
+                    QStyleOptionButton o;
+                    o.initFrom(b);
+                    need = b->style()->sizeFromContents(QStyle::CT_PushButton, &o, QSize(word + 2 * 6, fm.height()), b).width();
+                } else {
+                    need = b->sizeHint().width();
+                }
+            } else {
+                continue;
+            }
+            const int list = c.widthPercent >= 50 ? 2 * need + CfgControlSpacing : (need * 100 + c.widthPercent - 1) / c.widthPercent;
+            width = std::max(width, list + 2 * subform::PanelMargin);
+        }
+    }
+    return width;
 }
 
 void TForm_CFG::fitBigLabel()

@@ -77,6 +77,9 @@ private:
     void drawPicture();
     CfgLayout measureRows() const;
     int listWidth() const;
+    // The form's width at which every control that takes a share of it shows its caption or its
+    // widest value whole.
+    int widthForControls() const;
     int formWidth() const;
     void fitBigLabel();
 

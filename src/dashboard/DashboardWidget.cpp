@@ -496,12 +496,12 @@ void DashboardWidget::drawPicture(DashImageWidget *img)
             img->clearBitmap();
         return;
     }
-    QImage bmp(std::max(1, img->width()), std::max(1, img->height()), QImage::Format_ARGB32_Premultiplied);
-    bmp.fill(Qt::transparent);
-    QPainter p(&bmp);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(bmp.rect(), m_picture);
-    p.end();
+    // Stretched over the whole image, averaged over every line it takes in: a painter's smooth
+    // drawing samples a few lines of a picture made many times smaller and drops the rest (the
+    // top of a word in it, for one).
+    QImage bmp = m_picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                     .scaled(std::max(1, img->width()), std::max(1, img->height()), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
     img->setBitmap(std::move(bmp));
 }
 

@@ -13,14 +13,29 @@ StatusStrip::StatusStrip(Deps deps) : m_deps(std::move(deps)), m_timer(m_deps.ti
     m_timer.onTimer = [this] { rotationTick(); };
 }
 
-QString StatusStrip::tr(const char *key) const
+QString StatusStrip::tr(const QString &key) const { return m_deps.language.text(key); }
+
+QString StatusStrip::lineText(const Line &line) const
 {
-    return m_deps.language.text(QString::fromLatin1(key));
+    if (!line.identity)
+        return tr(line.key);
+    const Config_Record &c = m_deps.config;
+    QString text = c.ECU_Name + QStringLiteral(" [") + c.ECU_Version + QStringLiteral("] [") + c.ECU_Date +
+                   QStringLiteral("]");
+    if (!c.CAR_Numder.isEmpty())
+        text += QStringLiteral("  ") + tr(QStringLiteral("File_Name")) + QStringLiteral(" [") + c.CAR_Numder +
+                QStringLiteral("]");
+    return text;
+}
+
+QString StatusStrip::entryKey(int i) const
+{
+    return i >= 1 && i <= m_count ? m_entries[static_cast<size_t>(i)].key : QString();
 }
 
 QString StatusStrip::entryText(int i) const
 {
-    return i >= 1 && i <= m_count ? m_entries[static_cast<size_t>(i)].text : QString();
+    return i >= 1 && i <= m_count ? tr(m_entries[static_cast<size_t>(i)].key) : QString();
 }
 
 uint32_t StatusStrip::entryColour(int i) const
@@ -28,10 +43,10 @@ uint32_t StatusStrip::entryColour(int i) const
     return i >= 1 && i <= m_count ? m_entries[static_cast<size_t>(i)].colour : 0;
 }
 
-int StatusStrip::find(const QString &text) const
+int StatusStrip::find(const QString &key) const
 {
     for (int i = 1; i <= m_count; ++i)
-        if (m_entries[static_cast<size_t>(i)].text == text)
+        if (m_entries[static_cast<size_t>(i)].key == key)
             return i;
     return 0;
 }
@@ -79,7 +94,7 @@ bool StatusStrip::mayShow() const
     return !editorActive;
 }
 
-void StatusStrip::showOnce(const QString &text, uint32_t colour)
+void StatusStrip::show(const Line &line, uint32_t colour)
 {
     if (mayShow()) {
         if (!m_view.visible) {
@@ -89,33 +104,41 @@ void StatusStrip::showOnce(const QString &text, uint32_t colour)
         if (!m_timerExists)
             createTimer();
         m_view.colour = colour;
-        if (m_view.text != text)
-            m_view.text = text;
+        m_line = line;
+        m_view.text = lineText(line);
         m_timer.setEnabled(true);
     }
     notify();
 }
 
-void StatusStrip::add(const QString &text, uint32_t colour)
+void StatusStrip::showOnce(const QString &key, uint32_t colour) { show(Line{key, false}, colour); }
+
+void StatusStrip::retext()
 {
-    if (find(text) != 0)
+    if (m_view.visible && (m_line.identity || !m_line.key.isEmpty()))
+        m_view.text = lineText(m_line);
+    notify();
+}
+
+void StatusStrip::add(const QString &key, uint32_t colour)
+{
+    if (find(key) != 0)
         return;
-    // Bits alone never list more than seven texts, but a language change between an add and its
-    // remove leaves the old text behind; a full list takes no more.
+    // Bits alone never list more than seven keys; a full list takes no more.
     if (m_count >= Capacity)
         return;
     if (mayShow())
         freeTimer();
     ++m_count;
-    m_entries[static_cast<size_t>(m_count)] = Entry{colour, text};
-    showOnce(text, colour);
+    m_entries[static_cast<size_t>(m_count)] = Entry{colour, key};
+    showOnce(key, colour);
 }
 
-void StatusStrip::remove(const QString &text)
+void StatusStrip::remove(const QString &key)
 {
     if (mayShow())
         freeTimer();
-    const int at = find(text);
+    const int at = find(key);
     if (at != 0) {
         for (int i = at; i < m_count; ++i)
             m_entries[static_cast<size_t>(i)] = m_entries[static_cast<size_t>(i + 1)];
@@ -136,7 +159,7 @@ void StatusStrip::rotationTick()
     }
     m_shown = m_shown >= m_count ? 1 : m_shown + 1;
     const Entry &e = m_entries[static_cast<size_t>(m_shown)];
-    showOnce(e.text, e.colour);
+    showOnce(e.key, e.colour);
 }
 
 void StatusStrip::processStatus(uint8_t statusByte)
@@ -152,31 +175,32 @@ void StatusStrip::processStatus(uint8_t statusByte)
     const uint32_t complete = general[Msg_Complite];
     const uint32_t warning = general[Msg_Warning];
     const auto isSet = [statusByte](uint8_t bit) { return (statusByte & bit) != 0; };
+    const auto k = [](const char *name) { return QString::fromLatin1(name); };
 
     if (changed & 0x01) {
         if (isSet(0x01)) {
-            remove(tr("IND_Engine_off"));
-            showOnce(tr("IND_Engine_on"), complete);
+            remove(k("IND_Engine_off"));
+            showOnce(k("IND_Engine_on"), complete);
         } else {
-            add(tr("IND_Engine_off"), warning);
+            add(k("IND_Engine_off"), warning);
         }
     }
     if (changed & 0x02) {
         if (isSet(0x02)) {
-            remove(tr("IND_Low_pressure"));
-            showOnce(tr("IND_Normal_pressure"), complete);
+            remove(k("IND_Low_pressure"));
+            showOnce(k("IND_Normal_pressure"), complete);
         } else {
-            add(tr("IND_Low_pressure"), warning);
+            add(k("IND_Low_pressure"), warning);
         }
     }
     if (changed & 0x04) {
         if (isSet(0x04))
-            add(tr("IND_Not_Save_Data"), warning);
+            add(k("IND_Not_Save_Data"), warning);
         else
-            remove(tr("IND_Not_Save_Data"));
+            remove(k("IND_Not_Save_Data"));
     }
     if ((changed & 0x08) && isSet(0x08))
-        showOnce(tr("IND_Save_Data"), complete);
+        showOnce(k("IND_Save_Data"), complete);
     struct Held {
         uint8_t bit;
         const char *key;
@@ -186,9 +210,9 @@ void StatusStrip::processStatus(uint8_t statusByte)
         if (!(changed & h.bit))
             continue;
         if (isSet(h.bit))
-            add(tr(h.key), action);
+            add(k(h.key), action);
         else
-            remove(tr(h.key));
+            remove(k(h.key));
     }
     m_old = statusByte;
     notify();
@@ -198,17 +222,10 @@ void StatusStrip::showIdentity()
 {
     if (m_deps.connected && m_deps.connected())
         return;
-    const Config_Record &c = m_deps.config;
     clear();
-    QString line = c.ECU_Name + QStringLiteral(" [") + c.ECU_Version + QStringLiteral("] [") +
-                   c.ECU_Date + QStringLiteral("]");
-    showOnce(line, m_deps.settings.FNT_Color);
-    if (!c.CAR_Numder.isEmpty()) {
-        line += QStringLiteral("  ") + tr("File_Name") + QStringLiteral(" [") + c.CAR_Numder +
-                QStringLiteral("]");
-        m_view.text = line;
+    show(Line{QString(), true}, m_deps.settings.FNT_Color);
+    if (!m_deps.config.CAR_Numder.isEmpty())
         m_view.height = TallStripHeight;
-    }
     startTimedLine(IdentityMs);
     notify();
 }
@@ -217,7 +234,7 @@ void StatusStrip::linkStopped()
 {
     clear();
     if (m_deps.running && m_deps.running()) {
-        showOnce(tr("Not_Connect"), m_deps.colours.general[Msg_Warning]);
+        showOnce(QStringLiteral("Not_Connect"), m_deps.colours.general[Msg_Warning]);
         startTimedLine(NotConnectedMs);
     }
     notify();
@@ -231,6 +248,7 @@ void StatusStrip::clear()
         e = Entry{};
     freeTimer();
     m_view = View{};
+    m_line = Line{};
     notify();
 }
 

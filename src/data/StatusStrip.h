@@ -4,6 +4,8 @@
 // on, normal pressure, data saved) are shown once without being listed. While connecting it shows
 // the ECU's identity line for 10 seconds, after the link stops a "not connected" line for 5.
 // This unit holds the list and decides what the strip shows; StatusStripWidget only draws it.
+// The list holds text keys, not texts: the strip takes its texts when it shows them and again after
+// a language change, so that no text of the language before stays on screen or in the list.
 
 #include "platform/TTimer.h"
 
@@ -65,11 +67,13 @@ public:
     void rotationTick();
     // Removes every entry and the strip.
     void clear();
+    // The language has changed: the line shown takes its text in the new language.
+    void retext();
 
-    // The list operations; texts are already translated.
-    void add(const QString &text, uint32_t colour);
-    void remove(const QString &text);
-    void showOnce(const QString &text, uint32_t colour);
+    // The list operations, by text key (a key that is not built in shows as itself).
+    void add(const QString &key, uint32_t colour);
+    void remove(const QString &key);
+    void showOnce(const QString &key, uint32_t colour);
     // False while a timed line is up or the dashboard editor is active.
     bool mayShow() const;
 
@@ -79,7 +83,9 @@ public:
     int entryCount() const { return m_count; }
     int shownEntry() const { return m_shown; }
     uint8_t lastStatus() const { return m_old; }
-    // Entries are numbered from 1; outside 1 .. entryCount() an empty text and colour 0.
+    // Entries are numbered from 1; outside 1 .. entryCount() an empty key and colour 0. The text is
+    // the key's text in the current language.
+    QString entryKey(int i) const;
     QString entryText(int i) const;
     uint32_t entryColour(int i) const;
 
@@ -94,15 +100,22 @@ public:
 private:
     struct Entry {
         uint32_t colour = 0;
-        QString text;
+        QString key;
+    };
+    // What the shown line is made of, so that it can be made again in another language.
+    struct Line {
+        QString key;           // a listed or one-off text
+        bool identity = false; // the identity line (ECU name, version, date, car number)
     };
 
     void createTimer();
     void freeTimer();
     void startTimedLine(int ms);
     void notify();
-    QString tr(const char *key) const;
-    int find(const QString &text) const;
+    QString tr(const QString &key) const;
+    QString lineText(const Line &line) const;
+    void show(const Line &line, uint32_t colour);
+    int find(const QString &key) const;
 
     Deps m_deps;
     // The timer lives as long as the strip; "freeing" it stops it and marks it absent, so that a
@@ -117,6 +130,7 @@ private:
     uint8_t m_old = 0; // survives a link stop
 
     View m_view;
+    Line m_line; // of m_view, while visible
     View m_notified;
 };
 

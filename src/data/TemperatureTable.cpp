@@ -1,5 +1,7 @@
 #include "data/TemperatureTable.h"
 
+#include "ui/Language.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -19,13 +21,17 @@ TemperatureTable::TemperatureTable(QString path, Reporter report, Clock clock, i
     }
 }
 
-QString TemperatureTable::missingMessage() { return QStringLiteral("Temperature file not exists"); }
-
-QString TemperatureTable::shortMessage(int entries)
+QString TemperatureTable::text(const char *key) const
 {
-    return QStringLiteral("Temperature file too short: %1 of %2 entries")
-        .arg(entries)
-        .arg(FullEntries);
+    const QString k = QLatin1String(key);
+    return m_language ? m_language->text(k) : Language::builtInTexts().value(Language::builtInIndex(k), k);
+}
+
+QString TemperatureTable::missingMessage() const { return text("MSG_Temperature_Missing"); }
+
+QString TemperatureTable::shortMessage(int entries) const
+{
+    return text("MSG_Temperature_Short").arg(entries).arg(FullEntries);
 }
 
 void TemperatureTable::report(const QString &text) const

@@ -18,6 +18,8 @@
 
 namespace qn {
 
+class Language;
+
 class TemperatureTable {
 public:
     static constexpr int FullEntries = 1024;
@@ -44,14 +46,19 @@ public:
     bool present() const { return m_present; }
     int entryCount() const { return m_count; }
 
-    static QString missingMessage();
-    static QString shortMessage(int entries);
+    // The reports' texts: in the language shown once one is given (the window), else in English.
+    void setLanguage(const Language *language) { m_language = language; }
+    QString missingMessage() const;
+    QString shortMessage(int entries) const;
 
 private:
     void check();
     void report(const QString &text) const;
 
+    QString text(const char *key) const;
+
     QString m_path;
+    const Language *m_language = nullptr;
     Reporter m_report;
     Clock m_clock;
     int m_recheckMs;

@@ -13,7 +13,10 @@ ConnectionForm::ConnectionForm(Deps deps) : m_deps(deps) {}
 
 QString ConnectionForm::header() const { return m_deps.language.text(QStringLiteral("Connect_Type")); }
 
-QString ConnectionForm::notAvailableText() { return QStringLiteral("Not available: no Bluetooth adapter"); }
+QString ConnectionForm::notAvailableText(const Language &language)
+{
+    return language.text(QStringLiteral("BT_No_Adapter"));
+}
 
 QString ConnectionForm::deviceDetail(const STS_Record &s, const Language &language, BluetoothAccess &bluetooth)
 {
@@ -55,8 +58,8 @@ void ConnectionForm::refresh()
         for (const BluetoothDevice &d : scan.found())
             m_rows.push_back(FormRow{d.name.isEmpty() ? d.address : d.name, d.address, Accessory::More, true});
     } else {
-        m_rows.push_back(FormRow{l.text(QStringLiteral("Bluetooth")), notAvailableText(), Accessory::None, false});
-        m_rows.push_back(FormRow{l.text(QStringLiteral("Start_Scanning")), notAvailableText(), Accessory::None, false});
+        m_rows.push_back(FormRow{l.text(QStringLiteral("Bluetooth")), notAvailableText(l), Accessory::None, false});
+        m_rows.push_back(FormRow{l.text(QStringLiteral("Start_Scanning")), notAvailableText(l), Accessory::None, false});
     }
 }
 

@@ -56,8 +56,8 @@ public:
     // The detail of the Bluetooth row (also the settings menu's connection summary uses the same
     // pairing test): name and address of a paired device, else the text of "Not_Paired".
     static QString deviceDetail(const STS_Record &s, const Language &language, BluetoothAccess &bluetooth);
-    // What a Bluetooth row says when there is no radio. No text key carries it.
-    static QString notAvailableText();
+    // What a Bluetooth row says when there is no radio.
+    static QString notAvailableText(const Language &language);
 
 private:
     FormRow switchRow(const QString &key, bool on) const;

@@ -23,7 +23,7 @@ constexpr int TraceWords = 2400; // 100 standard records
 struct ScopeControls {
     bool startDown = false; // recording, or the yardstick switch while a file is shown
     bool startEnabled = true;
-    QString startCaption;   // "Start", "Stop" or "Yardstick" (translated); empty: not set yet
+    QString startCaption;   // text key: "Start", "Stop" or "Yardstick"; empty: not set yet
     bool loadDown = false;  // staying pressed: a file is shown
     bool loadEnabled = true;
     bool trackVisible = false;

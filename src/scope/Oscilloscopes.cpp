@@ -145,7 +145,13 @@ void Oscilloscopes::markAllScales(OSC_Record &rec)
 void Oscilloscopes::captionStart(OSC_Record &rec)
 {
     const char *key = rec.showsFile() ? "Yardstick" : recording() ? "Stop" : "Start";
-    rec.ui.startCaption = m_deps.language.text(QLatin1String(key));
+    // The key, not its text: the button takes the text in the language shown when it is drawn.
+    rec.ui.startCaption = QLatin1String(key);
+}
+
+QString Oscilloscopes::startCaptionText(const OSC_Record &rec) const
+{
+    return rec.ui.startCaption.isEmpty() ? QString() : m_deps.language.text(rec.ui.startCaption);
 }
 
 void Oscilloscopes::clearLiveView(OSC_Record &rec)
@@ -181,7 +187,8 @@ void Oscilloscopes::reportWriteError(const QString &error)
 void Oscilloscopes::reportReadError(const QString &path, const QString &error)
 {
     if (m_deps.message)
-        m_deps.message(false, ErrorKind, QStringLiteral("Cannot show %1: %2").arg(path, error), MsgColour::Error);
+        m_deps.message(false, ErrorKind, m_deps.language.text(QStringLiteral("MSG_OSC_Cannot_Show")).arg(path, error),
+                       MsgColour::Error);
 }
 
 void Oscilloscopes::setSaveState(SaveState s)

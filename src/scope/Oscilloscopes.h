@@ -98,6 +98,9 @@ public:
     void pointerLeave(int image);
     void wheel(int image, int delta);
 
+    // The start button's caption in the language shown (empty while not set).
+    QString startCaptionText(const OSC_Record &rec) const;
+
     // ---- from the rest of the program ----
     // One sample for the recording and every live oscilloscope (after each live-data answer).
     void takeSample();

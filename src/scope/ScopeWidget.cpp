@@ -197,7 +197,7 @@ void ScopeWidget::syncScope(int o)
     if (QToolButton *start = m_dashboard.button(rec.Start)) {
         setButton(start, true, ui.startDown, ui.startEnabled);
         if (!ui.startCaption.isEmpty())
-            m_dashboard.setButtonCaption(rec.Start, ui.startCaption);
+            m_dashboard.setButtonCaption(rec.Start, m_scopes.startCaptionText(rec));
     }
     // The load button stays pressed only while it shows a file.
     setButton(m_dashboard.button(rec.Load), ui.loadDown, ui.loadDown, ui.loadEnabled);

@@ -52,6 +52,9 @@ void TForm_OSC::setTexts()
     if (m_model.shown() && int(m_model.rows().size()) == itemCount())
         m_model.show(m_model.tag());
     fillRows();
+    // Texts of another length (another language) need the form sized to them again.
+    if (isOpen())
+        sizeForm();
 }
 
 void TForm_OSC::fillRows()

@@ -11,17 +11,21 @@
 
 namespace qn {
 
-std::vector<AboutLine> contactLines()
+std::vector<AboutLine> contactLines(const Language &language)
 {
+    const auto t = [&](const char *key) { return language.text(QLatin1String(key)); };
+    const QString company = t("ABT_Company");
+    // Short lines, so that the box fits the smallest window even in the largest font.
     return {
+        AboutLine{company, LineAlign::Trailing},
+        AboutLine{t("ABT_Credit"), LineAlign::Trailing},
         AboutLine{QString(), LineAlign::Leading},
-        AboutLine{QStringLiteral("QN Diag %1 (%2)").arg(QLatin1String(ProgramVersion), QLatin1String(BuildDate)),
-                  LineAlign::Centre},
-        // Two lines each, so that the box fits the window even in the largest font.
-        AboutLine{QStringLiteral("Licence: GNU General Public License"), LineAlign::Leading},
-        AboutLine{QStringLiteral("version 3 or later"), LineAlign::Leading},
-        AboutLine{QStringLiteral("Report problems to:"), LineAlign::Leading},
-        AboutLine{QStringLiteral("qndiag@example.org"), LineAlign::Leading},
+        AboutLine{company, LineAlign::Centre},
+        AboutLine{QLatin1String(ContactAddress1), LineAlign::Leading},
+        AboutLine{QLatin1String(ContactAddress2), LineAlign::Leading},
+        AboutLine{t("ABT_Phone") + QLatin1Char(' ') + QLatin1String(ContactPhone), LineAlign::Leading},
+        AboutLine{t("ABT_Mail") + QStringLiteral(": ") + QLatin1String(ContactMail), LineAlign::Leading},
+        AboutLine{QLatin1String(ContactWeb), LineAlign::Leading},
     };
 }
 
@@ -42,7 +46,7 @@ std::vector<AboutLine> aboutLines(const Language &language, const QString &progr
         lines.push_back({t("Version") + sep + config.ECU_Version, LineAlign::Centre});
         lines.push_back({t("Date") + sep + config.ECU_Date, LineAlign::Centre});
     }
-    for (AboutLine &l : contactLines())
+    for (AboutLine &l : contactLines(language))
         lines.push_back(std::move(l));
     return lines;
 }

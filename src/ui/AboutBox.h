@@ -19,8 +19,9 @@ struct AboutLine {
     bool operator==(const AboutLine &) const = default;
 };
 
-// The program's own contact lines, below the version blocks.
-std::vector<AboutLine> contactLines();
+// The project's contact lines, below the version blocks: the project, the credit (its licence),
+// an empty line, the project again, the address in two lines, telephone, e-mail and web.
+std::vector<AboutLine> contactLines(const Language &language);
 
 // Every line of the box: the program block (4 lines), the firmware block when connected (4), the
 // contact lines.

@@ -27,19 +27,18 @@ QString sizeNameKey(int32_t size)
 
 QString SizeName(int32_t size, const Language &language) { return language.text(sizeNameKey(size)); }
 
-QString StyleText(uint8_t bits)
+QString StyleText(uint8_t bits, const Language &language)
 {
     if ((bits & 0x0F) == 0)
-        return QStringLiteral("Regular");
+        return language.text(QStringLiteral("FNT_Regular"));
     QString s;
-    if (bits & FontBold)
-        s += QStringLiteral("Bold");
-    if (bits & FontItalic)
-        s += QStringLiteral(" Italic");
-    if (bits & FontUnderline)
-        s += QStringLiteral(" UnderLine");
-    if (bits & FontStrikeOut)
-        s += QStringLiteral(" StrikeOut");
+    for (const FontStyleEntry &e : kFontStyleEntries) {
+        if (!(bits & e.bit))
+            continue;
+        if (e.bit != FontBold)
+            s += QLatin1Char(' ');
+        s += language.text(e.bit == FontUnderline ? QStringLiteral("FNT_Style_UnderLine") : QLatin1String(e.key));
+    }
     return s;
 }
 

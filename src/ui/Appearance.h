@@ -22,16 +22,16 @@ QString sizeNameKey(int32_t size);
 QString SizeName(int32_t size, const Language &language);
 
 // "Regular" without a style bit; otherwise "Bold", " Italic", " UnderLine", " StrikeOut" run
-// together in this order, each of the last three with its leading blank.
-QString StyleText(uint8_t styleBits);
+// together in this order, each of the last three with its leading blank (in the language shown).
+QString StyleText(uint8_t styleBits, const Language &language);
 
-// The entries of the font style list and the bit of each.
+// The entries of the font style list: the text key and the bit of each.
 struct FontStyleEntry {
-    const char *text;
+    const char *key;
     uint8_t bit;
 };
 inline constexpr std::array<FontStyleEntry, 4> kFontStyleEntries{
-    {{"Bold", 1}, {"Italic", 2}, {"Underline", 4}, {"StrikeOut", 8}}};
+    {{"FNT_Bold", 1}, {"FNT_Italic", 2}, {"FNT_Underline", 4}, {"FNT_StrikeOut", 8}}};
 
 // The font families as the system lists them, a name equal (ignoring case) to the one before it
 // left out.

@@ -21,7 +21,7 @@ std::vector<FormRow> FontForm::rows() const
     return {
         FormRow{t("Font"), s.FNT_Family},
         FormRow{t("Size"), SizeName(s.FNT_Size, m_language)},
-        FormRow{t("Style"), StyleText(s.FNT_Style)},
+        FormRow{t("Style"), StyleText(s.FNT_Style, m_language)},
         FormRow{t("Color"), colourToText(s.FNT_Color)},
     };
 }

@@ -205,12 +205,47 @@ constexpr BuiltIn BuiltInList[] = {
     {"MSG_GEN_Load_Nothing", "The current layout is kept: no dashboard object can be read from"},
     {"MSG_OSC_Continued", "The recording's file is gone; the recording goes on in"},
     {"MSG_Log_Folder_In_Use", "Another program is logging into the folder"},
+
+    // Without a Bluetooth adapter: the connection form's rows and the settings menu's detail.
+    {"BT_No_Adapter", "Not available: no Bluetooth adapter"},
+    {"BT_No_Adapter_Short", "not available (no adapter)"},
+
+    // The About box's contact lines that are words, not names.
+    {"ABT_Company", "The QN Diag project"},
+    {"ABT_Credit", "Free software, GNU GPL 3 or later"},
+    {"ABT_Phone", "Tel."},
+    {"ABT_Mail", "E-mail"},
+
+    // A style file that cannot be used, and why (%1 the style or the file, %2 the reason).
+    {"MSG_Style_Fallback", "Style \"%1\" cannot be used: %2. The platform look is shown."},
+    {"MSG_Style_Not_Sheet", "it is not a style sheet (%1)"},
+    {"MSG_Name_Not_File", "the name cannot be a file name"},
+    {"MSG_File_Missing", "%1 does not exist"},
+    {"MSG_File_Unreadable", "%1 cannot be read"},
+    {"MSG_File_Empty", "%1 is empty"},
+    {"MSG_File_Not_Text", "%1 is not a text file"},
+    {"MSG_Style_Malformed", "%1 is not a valid style sheet"},
+    {"MSG_Style_Too_Large", "%1 is too large for a style sheet"},
+
+    // A recording that cannot be shown; the temperature table missing or short.
+    {"MSG_OSC_Cannot_Show", "Cannot show %1: %2"},
+    {"MSG_Temperature_Missing", "Temperature file not exists"},
+    {"MSG_Temperature_Short", "Temperature file too short: %1 of %2 entries"},
+
+    // The words of the font style: the style list, and the font form's detail (which writes
+    // underline its own way).
+    {"FNT_Regular", "Regular"},
+    {"FNT_Bold", "Bold"},
+    {"FNT_Italic", "Italic"},
+    {"FNT_Underline", "Underline"},
+    {"FNT_StrikeOut", "StrikeOut"},
+    {"FNT_Style_UnderLine", "UnderLine"},
 };
 
 constexpr int BuiltInCount = int(std::size(BuiltInList));
 // The long-standing list and its order, then the program's own additions.
 constexpr int LongStandingCount = 223;
-static_assert(BuiltInCount == LongStandingCount + 7);
+static_assert(BuiltInCount == LongStandingCount + 30);
 
 struct Tables {
     QStringList keys;

@@ -29,12 +29,12 @@ void Presentation::showProblem(const QString &text)
 QString Presentation::ApplyStyle(bool report)
 {
     const StyleFile file = readStyleFile(m_deps.paths, m_deps.settings.sts.Style);
-    QString problem = styleFallbackMessage(file);
+    QString problem = styleFallbackMessage(file, m_deps.language);
     if (view.setStyleSheet) {
         const QString complaint = view.setStyleSheet(file.usable() ? file.sheet : platformLookSheet());
         if (!complaint.isEmpty()) {
             // The toolkit cannot read what passed the plain checks: the platform look instead.
-            problem = styleFallbackMessage(file, complaint);
+            problem = styleFallbackMessage(file, m_deps.language, complaint);
             view.setStyleSheet(platformLookSheet());
         }
     }

@@ -110,7 +110,7 @@ void SelectionModel::build()
     case Selector::FontStyle: {
         QStringList names;
         for (const FontStyleEntry &e : kFontStyleEntries)
-            names << QLatin1String(e.text);
+            names << lang.text(QLatin1String(e.key));
         m_list = listBox(names);
         m_list.checks = true;
         for (ListEntry &e : m_list.entries)

@@ -38,7 +38,7 @@ QString SettingsMenu::connectionDetail() const
     if (!s.CON_Type)
         return l.text(QStringLiteral("ComPort")) + QLatin1Char(' ') + s.CON_Port;
     if (!m_deps.bluetooth.available())
-        return QStringLiteral("Bluetooth: not available (no adapter)");
+        return l.text(QStringLiteral("Bluetooth")) + QStringLiteral(": ") + l.text(QStringLiteral("BT_No_Adapter_Short"));
     if (!s.CON_Addr.isEmpty() && m_deps.bluetooth.isPaired(s.CON_Addr))
         return QStringLiteral("Bluetooth  ") + s.CON_Name + QLatin1Char(' ') + s.CON_Addr;
     return QStringLiteral("Bluetooth ") + l.text(QStringLiteral("Not_Paired"));
@@ -55,7 +55,7 @@ std::vector<FormRow> SettingsMenu::rows() const
         connectionDetail(),
         s.Language,
         s.Style,
-        s.FNT_Family + QLatin1Char(' ') + SizeName(s.FNT_Size, l) + QLatin1Char(' ') + StyleText(s.FNT_Style) +
+        s.FNT_Family + QLatin1Char(' ') + SizeName(s.FNT_Size, l) + QLatin1Char(' ') + StyleText(s.FNT_Style, l) +
             QLatin1Char(' ') + colourToText(s.FNT_Color),
         t("Form") + comma + t("Page"),
         t("Full_Screen") + comma + t("Default") + comma + t("Save") + comma + t("Load"),

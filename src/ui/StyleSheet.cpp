@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/SafeName.h"
+#include "ui/Language.h"
 #include "ui/SelectionLists.h"
 
 #include <QFile>
@@ -111,40 +112,41 @@ StyleFile readStyleFile(const Paths &paths, const QString &style)
     return f;
 }
 
-QString styleFallbackMessage(const StyleFile &file, const QString &parserError)
+QString styleFallbackMessage(const StyleFile &file, const Language &language, const QString &parserError)
 {
+    const auto t = [&language](const char *key) { return language.text(QLatin1String(key)); };
     QString why;
     switch (file.problem) {
     case StyleProblem::None:
         if (parserError.isEmpty())
             return QString();
-        why = QStringLiteral("it is not a style sheet (%1)").arg(parserError);
+        why = t("MSG_Style_Not_Sheet").arg(parserError);
         break;
     case StyleProblem::Classic:
         return QString();
     case StyleProblem::BadName:
-        why = QStringLiteral("the name cannot be a file name");
+        why = t("MSG_Name_Not_File");
         break;
     case StyleProblem::Missing:
-        why = QStringLiteral("%1 does not exist").arg(file.path);
+        why = t("MSG_File_Missing").arg(file.path);
         break;
     case StyleProblem::Unreadable:
-        why = QStringLiteral("%1 cannot be read").arg(file.path);
+        why = t("MSG_File_Unreadable").arg(file.path);
         break;
     case StyleProblem::Empty:
-        why = QStringLiteral("%1 is empty").arg(file.path);
+        why = t("MSG_File_Empty").arg(file.path);
         break;
     case StyleProblem::NotText:
-        why = QStringLiteral("%1 is not a text file").arg(file.path);
+        why = t("MSG_File_Not_Text").arg(file.path);
         break;
     case StyleProblem::Malformed:
-        why = QStringLiteral("%1 is not a valid style sheet").arg(file.path);
+        why = t("MSG_Style_Malformed").arg(file.path);
         break;
     case StyleProblem::TooLarge:
-        why = QStringLiteral("%1 is too large for a style sheet").arg(file.path);
+        why = t("MSG_Style_Too_Large").arg(file.path);
         break;
     }
-    return QStringLiteral("Style \"%1\" cannot be used: %2. The platform look is shown.").arg(file.name, why);
+    return t("MSG_Style_Fallback").arg(file.name, why);
 }
 
 QStringList styleNames(const Paths &paths)
@@ -163,7 +165,11 @@ QString platformLookSheet()
         "#Panel_MSG { background-color: #1f2b37; border: 1px solid palette(highlight); border-radius: 6px; }\n"
         "#Panel_MSG QWidget { background-color: #1f2b37; }\n"
         "#Panel_MSG QToolButton { background-color: #2c3b4a; border: 1px solid palette(highlight); border-radius: 4px; }\n"
-        "QFrame[objectName^=\"TForm_\"] #Panel_Header { border-bottom: 2px solid palette(highlight); }\n");
+        "QFrame[objectName^=\"TForm_\"] #Panel_Header { border-bottom: 2px solid palette(highlight); }\n"
+        // A list's check boxes in the text's colour: the platform's own are faint on its list ground.
+        "QListWidget::indicator { width: 12px; height: 12px; border-radius: 2px; border: 2px solid palette(text); "
+        "background-color: palette(base); }\n"
+        "QListWidget::indicator:checked { background-color: palette(highlight); }\n");
 }
 
 } // namespace qn

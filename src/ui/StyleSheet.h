@@ -11,6 +11,8 @@
 
 namespace qn {
 
+class Language;
+
 inline constexpr char kClassicStyle[] = "Classic";
 
 enum class StyleProblem {
@@ -41,9 +43,10 @@ StyleFile readStyleFile(const Paths &paths, const QString &style);
 // The checks on a sheet's text that need no toolkit: StyleProblem::None when it may be given to
 // the toolkit's own parser.
 StyleProblem checkStyleSheetText(const QString &text);
-// The message shown when a style other than "Classic" gives the platform look; parserError is
-// the toolkit's complaint about a sheet that passed the checks above, if any.
-QString styleFallbackMessage(const StyleFile &file, const QString &parserError = QString());
+// The message shown, in the language shown, when a style other than "Classic" gives the platform
+// look; parserError is the toolkit's complaint about a sheet that passed the checks above, if any.
+QString styleFallbackMessage(const StyleFile &file, const Language &language,
+                             const QString &parserError = QString());
 
 // "Classic", then the styles of the Styles folder.
 QStringList styleNames(const Paths &paths);

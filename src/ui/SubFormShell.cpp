@@ -127,6 +127,9 @@ FinalFitResult finalFit(const FinalFitInput &in)
     if (ch > in.mainClientHeight)
         ch = in.mainClientHeight;
     r.scrollBar = in.needsScrollBar && in.needsScrollBar(ch);
+    // Rows whose texts need more room than the list's own sizing gave (a long detail line) widen
+    // the form, so that no text is cut at its right edge.
+    cw += std::max(0, in.rowsShortfall);
     if (r.scrollBar)
         cw += in.scrollBarWidth;
     cw = std::min(cw, in.mainClientWidth);

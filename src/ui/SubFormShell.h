@@ -86,6 +86,9 @@ struct FinalFitInput {
     std::function<bool(int clientHeight)> needsScrollBar;
     // The room the scroll bar takes from the scroll box when it shows.
     int scrollBarWidth = 0;
+    // How much wider the list's rows need to be, for their texts and details, than the scroll box
+    // leaves them without a scroll bar (0 when they fit).
+    int rowsShortfall = 0;
     Rect main; // the main window
     int mainClientWidth = 0;
     int mainClientHeight = 0;

@@ -380,6 +380,7 @@ void TForm_Shell::finalFit()
     };
     in.scrollBarWidth = ScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                         ScrollBox->verticalScrollBar());
+    in.rowsShortfall = m_listLayout->minimumSize().width() - (width() - 2 * subform::PanelMargin - 2 * ScrollBox->frameWidth());
     in.main = mainRect();
     in.mainClientWidth = in.main.width;
     in.mainClientHeight = in.main.height;

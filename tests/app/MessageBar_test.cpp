@@ -161,6 +161,35 @@ TEST_F(MessageBarTest, TextsAreTranslatedOnlyWhenAsked)
     EXPECT_EQ(buttonCaption(Set, lang), QStringLiteral("Setzen"));
 }
 
+TEST_F(MessageBarTest, AMessageShownByItsKeyFollowsALanguageChange)
+{
+    bar.show(true, 22, QStringLiteral("MSG_Connect_Start"), 0xFF00FF00);
+    const uint64_t serial = bar.serial();
+    clock.advance(500);
+    sts.Language = QStringLiteral("English");
+    const int before = changes;
+    bar.retext();
+    EXPECT_EQ(bar.text(), QStringLiteral("Connecting to device"));
+    ASSERT_EQ(bar.buttons().size(), 1u);
+    EXPECT_EQ(bar.buttons()[0].caption, QStringLiteral("Cancel"));
+    EXPECT_GT(changes, before);
+    // The same message: its countdown runs on.
+    EXPECT_EQ(bar.serial(), serial);
+    EXPECT_EQ(bar.countdownValue(), bar.countdownMax() - 5);
+
+    // A text put together by the program keeps its words; its buttons take the language.
+    sts.Language = QStringLiteral("Test");
+    bar.show(false, 5, QStringLiteral("/data/a.loc: no room"), 0xFF00FF00);
+    sts.Language = QStringLiteral("English");
+    bar.retext();
+    EXPECT_EQ(bar.text(), QStringLiteral("/data/a.loc: no room"));
+    EXPECT_EQ(bar.buttons()[0].caption, QStringLiteral("OK"));
+
+    bar.close();
+    bar.retext(); // nothing shown, nothing to do
+    EXPECT_FALSE(bar.visible());
+}
+
 TEST_F(MessageBarTest, ColourRolesComeFromTheSettings)
 {
     const std::pair<MsgColour, uint32_t> roles[] = {{MsgColour::Action, 0xFF000001},

@@ -312,7 +312,7 @@ TEST_F(SettingsWindow, ConnectionFormScansPairsAndConnects)
     // Connected, the About box shows the ECU's block too.
     menuRow(9);
     ASSERT_TRUE(forms().about()->isOpen());
-    EXPECT_EQ(forms().about()->lineLabels().size(), 14u);
+    EXPECT_EQ(forms().about()->lineLabels().size(), 17u);
     EXPECT_EQ(forms().about()->lineLabels()[5]->text(), QStringLiteral("Name : ") + core->config.ECU_Name);
     shot(QStringLiteral("about-connected"));
 }
@@ -325,7 +325,7 @@ TEST_F(SettingsWindow, WithoutABluetoothAdapterTheRowsSaySoAndNothingHangs)
     ASSERT_EQ(con->itemCount(), 5);
     for (int r : {3, 4}) {
         EXPECT_FALSE(con->item(r)->isEnabled());
-        EXPECT_EQ(con->item(r)->detail(), ConnectionForm::notAvailableText());
+        EXPECT_EQ(con->item(r)->detail(), ConnectionForm::notAvailableText(core->language));
     }
     click(con->item(4));
     settle(30000);
@@ -358,4 +358,68 @@ TEST_F(SettingsWindow, OscilloscopeColoursAreChosenInTheSelectionFormsColourList
     settle();
     EXPECT_EQ(core->settings.colours.trace[3], 0xFFFFA500u);
     EXPECT_EQ(osc->item(3)->detail(), QStringLiteral("Orange"));
+}
+
+// The check boxes of the font style list (which of bold, italic, underline, strike-out is on) stand
+// out from the list's ground in every style, ticked or not: the box itself, not only its text.
+TEST_F(SettingsWindow, CheckBoxesOfTheFontStyleListShowInEveryStyle)
+{
+    core->settings.sts.FNT_Style = FontBold; // one ticked, the others not
+    for (const char *style : {"Transparent", "Light", "Dark", "Air", "Classic"}) {
+        SCOPED_TRACE(style);
+        core->settings.sts.Style = QLatin1String(style);
+        core->presentation.ApplyStyle();
+        settle();
+        menuRow(3);
+        click(forms().fontForm()->item(2));
+        settle();
+        QListWidget *list = forms().selection()->listWidget();
+        ASSERT_NE(list, nullptr);
+        const QImage shot = list->viewport()->grab().toImage();
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem *item = list->item(i);
+            ASSERT_TRUE(item->data(Qt::CheckStateRole).isValid()); // a check box in front
+            const QRect r = list->visualItemRect(item);
+            // The ground: the row's right end, past any text; the box: in front of the text.
+            const QRgb ground = shot.pixel(r.right() - 2, r.center().y());
+            const int textLeft = r.left() + QFontMetrics(item->font()).height() + 8;
+            double best = 1;
+            for (int y = r.top() + 1; y < r.bottom(); ++y)
+                for (int x = r.left(); x < textLeft && x < r.right(); ++x)
+                    best = std::max(best, contrastRatio(shot.pixel(x, y), ground));
+            EXPECT_GE(best, kReadableContrast) << item->text().toStdString() << " in " << style;
+        }
+        shot.save(QStringLiteral(QN_BUILD_DIR "/settings-%1-fontstyles.png").arg(QLatin1String(style)));
+        forms().selection()->closeForm();
+        forms().fontForm()->closeForm();
+    }
+}
+
+// A list opened over another form (the language list over the settings menu) covers it: nothing of
+// the form below shows through, in any style.
+TEST_F(SettingsWindow, AListOverAFormCoversItInEveryStyle)
+{
+    for (const char *style : {"Transparent", "Light", "Dark", "Air", "Classic"}) {
+        SCOPED_TRACE(style);
+        core->settings.sts.Style = QLatin1String(style);
+        core->presentation.ApplyStyle();
+        settle();
+        menuRow(1);
+        TForm_SEL *sel = forms().selection();
+        ASSERT_TRUE(sel->isOpen());
+        ASSERT_TRUE(forms().settingsMenu()->isOpen());
+        ASSERT_TRUE(sel->geometry().intersects(forms().settingsMenu()->geometry()));
+        const QImage onScreen = window->grab(sel->geometry()).toImage();
+        // The same list alone: what it paints itself, on its own ground.
+        const QImage alone = sel->grab().toImage();
+        ASSERT_EQ(onScreen.size(), alone.size());
+        int differing = 0;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (onScreen.pixel(x, y) != alone.pixel(x, y))
+                    ++differing;
+        EXPECT_EQ(differing, 0) << "pixels of the form below show through the list";
+        sel->closeForm();
+        forms().settingsMenu()->closeForm();
+    }
 }

@@ -5,12 +5,14 @@
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace qn {
@@ -314,6 +316,44 @@ TEST_F(StatusStripTest, AtMostSevenTextsFromAnyTwoBytes)
     process({0x03, 0x7C});
     EXPECT_EQ(listed(), texts({"IND_Engine_off", "IND_Low_pressure", "IND_Not_Save_Data",
                                "IND_Preheating", "IND_Cruise", "IND_Cut_Off"}));
+}
+
+// A language change while conditions are listed: the line shown takes the new language at once,
+// the rotation shows every entry in it, and a condition that ends is removed whatever language it
+// was listed in.
+TEST_F(StatusStripTest, ALanguageChangeLeavesNoTextOfTheLanguageBefore)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QN_RESOURCES "/Language/Russian.lng"), dir.filePath("Russian.lng")));
+    sts.Language = QStringLiteral("Russian");
+    process({0x01, 0x30}); // engine off, preheating and cruise listed in Russian
+    const QString russianCruise = tr("IND_Cruise");
+    ASSERT_NE(russianCruise, QStringLiteral("Cruise control mode"));
+    EXPECT_EQ(view().text, russianCruise);
+
+    sts.Language = QStringLiteral("English");
+    strip->retext();
+    EXPECT_EQ(view().text, QStringLiteral("Cruise control mode"));
+    EXPECT_EQ(listed(), (std::vector<QString>{"Engine off", "Preheating injectors", "Cruise control mode"}));
+
+    process({0x21}); // the engine runs, preheating ends: both entries go
+    EXPECT_EQ(listed(), std::vector<QString>{"Cruise control mode"});
+    std::vector<QString> shown;
+    for (int tick = 0; tick < 30; ++tick) {
+        clock.advance(StatusStrip::RotationMs);
+        if (view().visible)
+            shown.push_back(view().text);
+    }
+    EXPECT_EQ(std::set<QString>(shown.begin(), shown.end()), std::set<QString>{"Cruise control mode"});
+
+    // The identity line and the car number's caption follow too.
+    config.ECU_Name = QStringLiteral("QN-M4");
+    config.CAR_Numder = QStringLiteral("AB1234");
+    connected = false;
+    strip->showIdentity();
+    sts.Language = QStringLiteral("Russian");
+    strip->retext();
+    EXPECT_TRUE(view().text.contains(tr("File_Name"))) << view().text.toStdString();
+    EXPECT_FALSE(view().text.contains(QStringLiteral("File name")));
 }
 
 TEST_F(StatusStripTest, ListTakesTenEntriesAndRotatesThroughAll)

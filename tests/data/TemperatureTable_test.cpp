@@ -1,5 +1,8 @@
 #include "data/TemperatureTable.h"
 
+#include "ui/Language.h"
+#include "ui/STS_Record.h"
+
 #include "data/TemperatureSensor.h"
 #include "platform/TTimer.h"
 
@@ -95,9 +98,22 @@ TEST_F(TemperatureTableTest, MissingFromTheStartReadsZeroAndReportsOnce)
         EXPECT_EQ(table.lookup(100), 0);
         clock.advance(1500);
     }
-    EXPECT_EQ(reports, QStringList{TemperatureTable::missingMessage()});
+    EXPECT_EQ(reports, QStringList{table.missingMessage()});
     EXPECT_EQ(reports.first(), "Temperature file not exists");
     EXPECT_FALSE(table.present());
+}
+
+TEST_F(TemperatureTableTest, ReportsSpeakTheLanguageShown)
+{
+    STS_Record sts;
+    sts.Run_App = true;
+    sts.Language = QStringLiteral("Deutsch");
+    const Language german(sts, QStringLiteral(QN_RESOURCES "/Language"), QStringLiteral("en"));
+    TemperatureTable table = makeTable();
+    table.setLanguage(&german);
+    EXPECT_EQ(table.lookup(100), 0);
+    EXPECT_EQ(reports, QStringList{QStringLiteral("Temperaturdatei existiert nicht")});
+    EXPECT_EQ(table.shortMessage(10), QStringLiteral("Temperaturdatei zu kurz: 10 von 1024 Einträgen"));
 }
 
 TEST_F(TemperatureTableTest, RemovedAfterALookupIsNoticedWithinTheIntervalAndReportedOnce)
@@ -116,7 +132,7 @@ TEST_F(TemperatureTableTest, RemovedAfterALookupIsNoticedWithinTheIntervalAndRep
     EXPECT_EQ(table.lookup(10), 0);
     clock.advance(5000);
     EXPECT_EQ(table.lookup(10), 0);
-    EXPECT_EQ(reports, QStringList{TemperatureTable::missingMessage()});
+    EXPECT_EQ(reports, QStringList{table.missingMessage()});
 
     // Back again, then gone again: one more report.
     write(tableBytes(ramp(1024)));
@@ -166,7 +182,7 @@ TEST_F(TemperatureTableTest, ShortTableGivesZeroBeyondItsEndAndReportsOnce)
     EXPECT_EQ(table.lookup(1023), 0);
     clock.advance(3000);
     EXPECT_EQ(table.lookup(500), 0);
-    EXPECT_EQ(reports, QStringList{TemperatureTable::shortMessage(10)});
+    EXPECT_EQ(reports, QStringList{table.shortMessage(10)});
     EXPECT_EQ(table.entryCount(), 10);
 }
 
@@ -175,7 +191,7 @@ TEST_F(TemperatureTableTest, EmptyAndOversizedFiles)
     write(QByteArray());
     TemperatureTable table = makeTable();
     EXPECT_EQ(table.lookup(0), 0);
-    EXPECT_EQ(reports, QStringList{TemperatureTable::shortMessage(0)});
+    EXPECT_EQ(reports, QStringList{table.shortMessage(0)});
 
     // Entries beyond 1024 can never be indexed and are not kept.
     std::vector<int16_t> big = ramp(1024);

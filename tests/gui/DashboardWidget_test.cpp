@@ -373,6 +373,33 @@ TEST_F(DashboardWidgetTest, RescaledImagesArePaintedAnewAtTheirSize)
     EXPECT_EQ(qAlpha(img.pixel(img.width() / 2 + 6, y)), 0);
 }
 
+// The picture object shows the program's picture stretched over its box; made much smaller, every
+// line of the picture still counts (a word in it keeps its top), not one line in a dozen.
+TEST_F(DashboardWidgetTest, APictureMadeSmallerKeepsEveryLineOfIt)
+{
+    // Lines one pixel high, black and white by turns: made smaller they are an even grey.
+    QImage stripes(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, y % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const QString path = dir.filePath(QStringLiteral("qndiag.jpg"));
+    ASSERT_TRUE(stripes.save(path, "PNG")); // the name is the program's; the bytes stay exact
+    dash.setPicturePath(path);
+    buildDefault();
+    // Object 1 is the picture on the bottom panel.
+    auto *picture = dynamic_cast<DashImageWidget *>(firstOf(1, ElementKind::Picture));
+    ASSERT_NE(picture, nullptr);
+    dash.setObjectRect(1, QRect(0, 0, 200, 44));
+    const QImage &img = picture->bitmap();
+    ASSERT_FALSE(img.isNull());
+    ASSERT_EQ(img.size(), picture->size());
+    int far = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            far += std::abs(qGray(img.pixel(x, y)) - 128) > 40 ? 1 : 0;
+    EXPECT_EQ(far, 0) << "of " << img.width() * img.height() << " pixels, lines of the picture left out";
+}
+
 TEST_F(DashboardWidgetTest, SetObjectRectScalesItsElementsFromTheDesign)
 {
     buildDefault();

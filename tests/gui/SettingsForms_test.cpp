@@ -153,10 +153,10 @@ TEST_F(FormsFixture, AboutBoxShowsEveryLineWhole)
         about.showForm();
         about.finalFit();
         QApplication::processEvents();
-        EXPECT_EQ(about.lineLabels().size(), on ? 14u : 10u);
+        EXPECT_EQ(about.lineLabels().size(), on ? 17u : 13u);
         for (QLabel *l : about.lineLabels())
             EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
-        EXPECT_EQ(about.lineLabels()[5]->text(), on ? "Name : QN-Sim ECU" : "QN Diag 2.11 (2021.06.10)");
+        EXPECT_EQ(about.lineLabels()[5]->text(), on ? "Name : QN-Sim ECU" : "Free software, GNU GPL 3 or later");
         about.closeForm();
         EXPECT_TRUE(about.lineLabels().empty());
     }

@@ -245,7 +245,7 @@ TEST_F(ConnectionFormTest, WithoutARadioTheBluetoothRowsSaySoAndDoNothing)
     ASSERT_EQ(form->rows().size(), 5u);
     for (int r : {ConnectionForm::RowBluetooth, ConnectionForm::RowScan}) {
         EXPECT_FALSE(form->rows()[size_t(r)].enabled);
-        EXPECT_EQ(form->rows()[size_t(r)].detail, ConnectionForm::notAvailableText());
+        EXPECT_EQ(form->rows()[size_t(r)].detail, QStringLiteral("Not available: no Bluetooth adapter"));
         EXPECT_EQ(form->click(r), ConnectionForm::Click::None);
     }
     clock.advance(1000);

@@ -322,8 +322,8 @@ TEST_F(ScopeTest, RetextPutsEveryCaptionOfItsStateIntoTheNewLanguage)
         ui.diagramDirty = false;
     }
     scopes->retext();
-    EXPECT_EQ(rec(0).ui.startCaption, QStringLiteral("Stopp"));
-    EXPECT_EQ(rec(1).ui.startCaption, QStringLiteral("Messlineal"));
+    EXPECT_EQ(scopes->startCaptionText(rec(0)), QStringLiteral("Stopp"));
+    EXPECT_EQ(scopes->startCaptionText(rec(1)), QStringLiteral("Messlineal"));
     EXPECT_TRUE(rec(1).Line.endsWith(QStringLiteral(" s"))) << rec(1).Line.toStdString();
     for (int o = 0; o < 2; ++o) {
         ASSERT_EQ(rec(o).ui.scaleCaptions.size(), rec(o).Btn.size());
@@ -436,6 +436,32 @@ TEST_F(ScopeTest, ARefusedFileLeavesTheOscilloscopeAsItWas)
     // Without a selected oscilloscope nothing is loaded.
     scopes->selected = -1;
     EXPECT_FALSE(scopes->loadFile(good));
+}
+
+TEST_F(ScopeTest, TheStartButtonsCaptionFollowsALanguageChange)
+{
+    sts.Language = QStringLiteral("Russian");
+    start(0);
+    ASSERT_TRUE(scopes->recording());
+    EXPECT_EQ(scopes->startCaptionText(rec(0)), QStringLiteral("Стоп"));
+    int changes = 0;
+    scopes->onChanged = [&] { ++changes; };
+    sts.Language = QStringLiteral("English");
+    scopes->retext();
+    EXPECT_EQ(changes, 1); // the buttons are shown again
+    EXPECT_EQ(scopes->startCaptionText(rec(0)), QStringLiteral("Stop"));
+    EXPECT_EQ(scopes->startCaptionText(rec(1)), QStringLiteral("Stop"));
+}
+
+TEST_F(ScopeTest, AFileThatCannotBeShownIsReportedInTheLanguageShown)
+{
+    const QString path = dir.filePath("bad.osc");
+    ASSERT_TRUE(writeFile(path, "12"));
+    sts.Language = QStringLiteral("Russian");
+    EXPECT_FALSE(load(0, path));
+    ASSERT_EQ(lastKind(), Oscilloscopes::ErrorKind);
+    EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("Не удаётся показать ") + path + QStringLiteral(": ")))
+        << messages.back().text.toStdString();
 }
 
 TEST_F(ScopeTest, AFileThatGoesAwayClosesItsViewConsistently)

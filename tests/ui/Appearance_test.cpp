@@ -23,6 +23,9 @@ TEST(Appearance, SizeNames)
 
 TEST(Appearance, StyleTextKeepsTheLeadingBlanks)
 {
+    STS_Record sts;
+    sts.Run_App = true;
+    Language lang(sts, QString(), "en");
     const std::pair<int, const char *> cases[] = {
         {0, "Regular"},
         {1, "Bold"},
@@ -34,7 +37,24 @@ TEST(Appearance, StyleTextKeepsTheLeadingBlanks)
     };
     for (const auto &[bits, text] : cases) {
         SCOPED_TRACE(bits);
-        EXPECT_EQ(StyleText(uint8_t(bits)), QLatin1String(text));
+        EXPECT_EQ(StyleText(uint8_t(bits), lang), QLatin1String(text));
+    }
+}
+
+TEST(Appearance, StyleTextSpeaksTheLanguageShown)
+{
+    STS_Record sts;
+    sts.Run_App = true;
+    const std::pair<const char *, std::pair<const char *, const char *>> cases[] = {
+        {"Deutsch", {"Normal", " Kursiv Unterstrichen"}},
+        {"Russian", {"Обычный", " Курсив Подчёркнутый"}},
+    };
+    for (const auto &[language, texts] : cases) {
+        SCOPED_TRACE(language);
+        sts.Language = QString::fromLatin1(language);
+        Language lang(sts, QStringLiteral(QN_RESOURCES "/Language"), "en");
+        EXPECT_EQ(StyleText(0, lang), QString::fromUtf8(texts.first));
+        EXPECT_EQ(StyleText(6, lang), QString::fromUtf8(texts.second));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -45,9 +46,9 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     const QStringList &keys = Language::builtInKeys();
     const QStringList &texts = Language::builtInTexts();
     // The 223 long-standing keys in their places, then the program's own messages.
-    ASSERT_EQ(Language::builtInCount(), 229);
-    ASSERT_EQ(keys.size(), 229);
-    ASSERT_EQ(texts.size(), 229);
+    ASSERT_EQ(Language::builtInCount(), 253);
+    ASSERT_EQ(keys.size(), 253);
+    ASSERT_EQ(texts.size(), 253);
     EXPECT_EQ(keys[0], "Settings");
     EXPECT_EQ(keys[14], "Gas");
     EXPECT_EQ(keys[70], "Drives");
@@ -410,6 +411,36 @@ TEST(LanguageShipped, EveryFileDefinesEveryKeyAndNothingElse)
     }
 }
 
+// A text copied from English into a language file reads as translated to the file check above; it
+// is not. Russian texts are Cyrillic, German ones differ from the English, except the words the
+// languages share.
+TEST(LanguageShipped, EveryTextIsInItsLanguage)
+{
+    const QSet<QString> sameInGerman = {"Bluetooth", "Software", "Firmware", "Diesel",  "Gas",      "Name",
+                                        "Version",   "Minimum",  "Maximum",  "Minimal", "Maximal",  "Editor",
+                                        "Start",     "Logo",     "DIM_L",    "DIM_ms",  "DIM_km_H", "DIM_L_m3_H",
+                                        "ABT_Phone"};
+    const QSet<QString> latinInRussian = {"Bluetooth"};
+    const QRegularExpression cyrillic(QStringLiteral(R"([\x{0400}-\x{04FF}])"));
+    for (const char *language : {"Deutsch", "Russian"}) {
+        SCOPED_TRACE(language);
+        QFile f(QStringLiteral(QN_RESOURCES "/Language/%1.lng").arg(QLatin1String(language)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const IniFile ini = IniFile::parse(f.readAll());
+        for (int i = 0; i < Language::builtInCount(); ++i) {
+            const QString &key = Language::builtInKeys()[i];
+            const QString text = ini.readString("LNG", key, QString());
+            if (QLatin1String(language) == QLatin1String("Russian")) {
+                if (!latinInRussian.contains(key)) {
+                    EXPECT_TRUE(text.contains(cyrillic)) << key.toStdString() << "=" << text.toStdString();
+                }
+            } else if (!sameInGerman.contains(key)) {
+                EXPECT_NE(text, Language::builtInTexts()[i]) << key.toStdString();
+            }
+        }
+    }
+}
+
 TEST(LanguageShipped, GermanIsPickedOnAFirstRunInGermany)
 {
     STS_Record sts;
@@ -418,7 +449,7 @@ TEST(LanguageShipped, GermanIsPickedOnAFirstRunInGermany)
     Language::Session session(lang);
     EXPECT_EQ(sts.Language, "Deutsch");
     EXPECT_EQ(lang.text("Settings"), "Einstellungen");
-    EXPECT_EQ(lang.text("Temperature_Vaporize"), QStringLiteral("Verdampfertemperatur"));
+    EXPECT_EQ(lang.text("Temperature_Vaporize"), QStringLiteral("Verdampfer-Temperatur"));
 }
 
 } // namespace

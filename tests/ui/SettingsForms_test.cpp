@@ -31,7 +31,7 @@ struct FormsTest : ::testing::Test {
     Language language{settings.sts, dir.path(), "en"};
 };
 
-TEST_F(FormsTest, AboutBoxHasEightLinesAndTwelveWhenConnected)
+TEST_F(FormsTest, AboutBoxHasThirteenLinesAndSeventeenWhenConnected)
 {
     Config_Record ecu;
     ecu.ECU_Name = "QN-Sim ECU";
@@ -39,8 +39,8 @@ TEST_F(FormsTest, AboutBoxHasEightLinesAndTwelveWhenConnected)
     ecu.ECU_Date = "2026-11-01";
     const std::vector<AboutLine> off = aboutLines(language, "qndiag", false, ecu);
     const std::vector<AboutLine> on = aboutLines(language, "qndiag", true, ecu);
-    ASSERT_EQ(off.size(), 10u);
-    ASSERT_EQ(on.size(), 14u);
+    ASSERT_EQ(off.size(), 13u);
+    ASSERT_EQ(on.size(), 17u);
     const std::vector<AboutLine> program{{"Software", LineAlign::Leading},
                                          {"Name : qndiag", LineAlign::Centre},
                                          {"Version : 2.11", LineAlign::Centre},
@@ -52,14 +52,34 @@ TEST_F(FormsTest, AboutBoxHasEightLinesAndTwelveWhenConnected)
     EXPECT_TRUE(std::equal(program.begin(), program.end(), off.begin()));
     EXPECT_TRUE(std::equal(program.begin(), program.end(), on.begin()));
     EXPECT_TRUE(std::equal(firmware.begin(), firmware.end(), on.begin() + 4));
-    const std::vector<AboutLine> contact = contactLines();
+    // Nine contact lines: the project, the credit, an empty line, the project again, two address
+    // lines, telephone, e-mail and web; the first two trailing, the fourth centred.
+    const std::vector<AboutLine> contact = contactLines(language);
+    const std::vector<AboutLine> expected{{"The QN Diag project", LineAlign::Trailing},
+                                          {"Free software, GNU GPL 3 or later", LineAlign::Trailing},
+                                          {"", LineAlign::Leading},
+                                          {"The QN Diag project", LineAlign::Centre},
+                                          {"4 Injector Yard", LineAlign::Leading},
+                                          {"Vaporton VT1 4QN", LineAlign::Leading},
+                                          {"Tel. +44 20 7946 0412", LineAlign::Leading},
+                                          {"E-mail: support@qndiag.org", LineAlign::Leading},
+                                          {"https://qndiag.org", LineAlign::Leading}};
+    EXPECT_EQ(contact, expected);
     EXPECT_TRUE(std::equal(contact.begin(), contact.end(), off.begin() + 4));
     EXPECT_TRUE(std::equal(contact.begin(), contact.end(), on.begin() + 8));
-    QStringList contactText;
-    for (const AboutLine &l : contact)
-        contactText << l.text;
-    EXPECT_EQ(contactText.join('|'), "|QN Diag 2.11 (2021.06.10)|Licence: GNU General Public License|version 3 or "
-                                     "later|Report problems to:|qndiag@example.org");
+}
+
+TEST_F(FormsTest, AboutBoxSpeaksTheLanguageShown)
+{
+    settings.sts.Language = "Russian";
+    Language russian(settings.sts, QStringLiteral(QN_RESOURCES "/Language"), "en");
+    Language::Session texts(russian);
+    const std::vector<AboutLine> lines = aboutLines(russian, "qndiag", false, Config_Record{});
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[4].text, QStringLiteral("Проект QN Diag"));
+    EXPECT_EQ(lines[5].text, QStringLiteral("Свободное ПО, GNU GPL 3 или новее"));
+    EXPECT_EQ(lines[10].text, QStringLiteral("Тел. +44 20 7946 0412"));
+    EXPECT_EQ(lines[11].text, QStringLiteral("Эл. почта: support@qndiag.org"));
 }
 
 TEST_F(FormsTest, AboutBoxIsAsWideAsItsWidestLine)

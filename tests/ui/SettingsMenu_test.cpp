@@ -118,7 +118,8 @@ TEST_F(MenuTest, TextsComeFromTheLanguage)
 {
     QFile f(dir.filePath("Deutsch.lng"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[LNG]\nSettings=Einstellungen\nLanguage=Sprache\nComPort=COM-Port\nForm=Anzeige\nPage=Seite\n");
+    f.write("[LNG]\nSettings=Einstellungen\nLanguage=Sprache\nComPort=COM-Port\nForm=Anzeige\nPage=Seite\n"
+            "BT_No_Adapter_Short=nicht verfügbar (kein Adapter)\nFNT_Regular=Normal\nMedium=Mittel\n");
     f.close();
     sts.Language = "Deutsch";
     sts.CON_Type = false;
@@ -129,6 +130,15 @@ TEST_F(MenuTest, TextsComeFromTheLanguage)
     EXPECT_EQ(rows[1].text, "Sprache");
     EXPECT_EQ(rows[1].detail, "Deutsch");
     EXPECT_EQ(rows[4].detail, "Anzeige, Seite");
+    // The font's summary and the Bluetooth row without a radio speak the language too.
+    sts.FNT_Family = "DejaVu Sans";
+    sts.FNT_Size = 20;
+    sts.FNT_Style = 0;
+    sts.FNT_Color = 0xFFFFFFFF;
+    EXPECT_EQ(menu.rows()[3].detail, "DejaVu Sans Mittel Normal White");
+    sts.CON_Type = true;
+    bluetooth.radio = false;
+    EXPECT_EQ(menu.connectionDetail(), QStringLiteral("Bluetooth: nicht verfügbar (kein Adapter)"));
 }
 
 } // namespace

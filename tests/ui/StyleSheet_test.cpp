@@ -1,5 +1,8 @@
 #include "ui/StyleSheet.h"
 
+#include "ui/Language.h"
+#include "ui/STS_Record.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +54,12 @@ protected:
     }
     QTemporaryDir root;
     Paths paths;
+    STS_Record sts = [] {
+        STS_Record s;
+        s.Run_App = true;
+        return s;
+    }();
+    Language english{sts, QString(), "en"};
 };
 
 TEST_F(StyleFileTest, UnusableFilesGiveThePlatformLookAndSayWhy)
@@ -84,7 +93,7 @@ TEST_F(StyleFileTest, UnusableFilesGiveThePlatformLookAndSayWhy)
         EXPECT_EQ(f.problem, c.want);
         EXPECT_EQ(f.usable(), c.want == StyleProblem::None);
         EXPECT_EQ(f.sheet.isEmpty(), !f.usable());
-        const QString message = styleFallbackMessage(f);
+        const QString message = styleFallbackMessage(f, english);
         if (*c.says) {
             EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
             EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.style))));
@@ -94,8 +103,25 @@ TEST_F(StyleFileTest, UnusableFilesGiveThePlatformLookAndSayWhy)
         }
     }
     // A sheet the toolkit refuses after the plain checks is reported with its complaint.
-    const QString refused = styleFallbackMessage(readStyleFile(paths, "Good"), "Could not parse");
+    const QString refused = styleFallbackMessage(readStyleFile(paths, "Good"), english, "Could not parse");
     EXPECT_TRUE(refused.contains("Could not parse"));
+}
+
+TEST_F(StyleFileTest, TheMessageSpeaksTheLanguageShown)
+{
+    write("Empty.style", "");
+    sts.Language = "Deutsch";
+    Language german(sts, QStringLiteral(QN_RESOURCES "/Language"), "en");
+    const QString path = paths.stylesFolder + "/Empty.style";
+    EXPECT_EQ(styleFallbackMessage(readStyleFile(paths, "Empty"), german),
+              QStringLiteral("Der Stil „Empty“ kann nicht verwendet werden: %1 ist leer. Die Systemdarstellung wird "
+                             "gezeigt.")
+                  .arg(path));
+    sts.Language = "Russian";
+    Language russian(sts, QStringLiteral(QN_RESOURCES "/Language"), "en");
+    EXPECT_EQ(styleFallbackMessage(readStyleFile(paths, "Gone"), russian),
+              QStringLiteral("Стиль «Gone» нельзя использовать: %1 не существует. Показан стандартный вид системы.")
+                  .arg(paths.stylesFolder + "/Gone.style"));
 }
 
 TEST_F(StyleFileTest, StyleListIsClassicThenTheFilesOnce)
@@ -118,7 +144,7 @@ TEST(ShippedStyles, EveryStyleFileOfTheProgramIsUsable)
         SCOPED_TRACE(name);
         EXPECT_TRUE(names.contains(QLatin1String(name)));
         const StyleFile f = readStyleFile(paths, QLatin1String(name));
-        EXPECT_TRUE(f.usable()) << styleFallbackMessage(f).toStdString();
+        EXPECT_TRUE(f.usable()) << f.path.toStdString();
     }
     EXPECT_EQ(checkStyleSheetText(platformLookSheet()), StyleProblem::None);
 }

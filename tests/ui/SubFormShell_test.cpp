@@ -160,6 +160,21 @@ TEST(FinalFit, HeldToTheMainWindowsClientArea)
     EXPECT_EQ(r.left, 0);
 }
 
+TEST(FinalFit, RowsWiderThanTheListWidenTheFormUpToTheMainWindow)
+{
+    // A detail line 40 pixels wider than the list leaves its rows: the form takes those 40, then
+    // the scroll bar's room, and never more than the main window.
+    FitFixture wide(5000, 1080);
+    wide.in.rowsShortfall = 40;
+    EXPECT_EQ(finalFit(wide.in).clientWidth, 312 + 40 + 14);
+    FitFixture narrowMain(100, 200, Rect{0, 0, 330, 700});
+    narrowMain.in.rowsShortfall = 40;
+    EXPECT_EQ(finalFit(narrowMain.in).clientWidth, 330);
+    FitFixture fits(100, 200);
+    fits.in.rowsShortfall = -25; // room to spare: the form keeps its width
+    EXPECT_EQ(finalFit(fits.in).clientWidth, 312);
+}
+
 TEST(FinalFit, FrameCountsInTheFormSize)
 {
     FitFixture f(100, 200);

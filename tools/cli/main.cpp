@@ -22,6 +22,45 @@ namespace {
 
 using qn::cli::printErr;
 
+// The help of all three programs has one shape: the usage line, one paragraph, the options and
+// the exit codes.
+const char *const HelpText = R"(Usage: qndiag-cli --port PATH [options]
+       qndiag-cli --export FILE [--csv OUT [--force]]
+
+The headless monitor of QN Diag. It opens the serial port, runs the connect sequence (identity, car
+number, configuration) and polls the ECU's live values as the window does. When the link is up it
+prints "connected name=... version=... date=... car=... firmware=...", then a line of the 24 values
+with their units once a second, or with --csv a row per answer. It records the live values as the
+oscilloscope does (--record), keeps the per-vehicle data log (--log) and writes a recording or a
+data log file as CSV (--export). Text from the ECU or the system is printed with control
+characters escaped (\x1b).
+
+Options:
+  -h, --help           Show this text and exit.
+  -v, --version        Show the version and exit.
+  --port PATH          The serial port (device path or name).
+  --seconds N          Stop after N seconds.
+  --answers N          Stop after N decoded live-data answers.
+  --csv FILE           Write a header and a row of the 24 live values per answer to FILE ('-' for
+                       standard output); with --export, where the CSV goes. A new file, a device
+                       or a pipe; an existing file only with --force, and never the file recorded
+                       or exported. An exported table takes the name only when it is whole.
+  --force              Let --csv replace a file that exists.
+  --log [DIR]          Write the per-vehicle data log, as the window does, into the Log folder of
+                       the program's data folder, or into DIR; prints "log FILE" when it begins
+                       writing to a data file. A folder another program logs into is refused.
+  --log-every N        Seconds between two log records (1 to 60, default 1).
+  --record DEST        Record the live values to DEST: a new .osc file, or an existing folder in
+                       which the file is named as the window names it; prints "recording PATH".
+                       A folder another qndiag-cli records into is refused.
+  --export FILE        Write a recording or data log FILE as CSV to --csv OUT or standard output.
+                       Only a regular file is exported: a pipe or a device is refused.
+
+Exit codes: 0 after --seconds, --answers or Ctrl-C, 2 wrong usage (an existing --csv file without
+--force included), 3 the port cannot be opened or the connection fails, 4 the link is lost, 5 a
+file cannot be read or written, or the recording or log folder is in use.
+)";
+
 // --export: a recording or data log file as CSV on OUT or standard output. A new table is written
 // beside OUT and takes its name only when whole, so a failed export leaves OUT as it was.
 int exportFile(const QString &file, const QString &out, bool force)
@@ -87,52 +126,20 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral("%1 (%2)").arg(QLatin1String(qn::ProgramVersion),
                                                                           QLatin1String(qn::BuildDate)));
 
+    // The parser only recognises the options; the help is the text above.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Connects to a gas-injection ECU on a serial port, runs the connect sequence and polls its "
-        "live values.\n"
-        "Prints 'connected name=... version=... date=... car=... firmware=...' when the link is up.\n"
-        "With --record DEST it records the live values to an oscilloscope file (DEST a new file, or an "
-        "existing folder where the file is named as the window names it) and prints 'recording PATH'.\n"
-        "With --export FILE it writes a recording or data log file as CSV (--csv OUT, or standard output); "
-        "OUT takes the table only when it is whole.\n"
-        "--csv never replaces a file that exists unless --force is given, and never the file recorded or "
-        "exported. Only a regular file is exported: a pipe or a device is refused. A folder that another "
-        "qndiag-cli records into is refused.\n"
-        "Text from the ECU or the system is printed with control characters escaped (\\x1b).\n"
-        "Exit codes: 0 after --seconds or --answers, 2 bad usage (an existing --csv file without --force "
-        "included), 3 port or connection failed, 4 link lost, 5 a file could not be read or written (or "
-        "the recording folder is in use)."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Serial port (device path or name)."),
-                               QStringLiteral("PATH"));
-    QCommandLineOption secondsOpt(QStringLiteral("seconds"), QStringLiteral("Stop after N seconds."),
-                                  QStringLiteral("N"));
-    QCommandLineOption answersOpt(QStringLiteral("answers"),
-                                  QStringLiteral("Stop after N decoded live-data answers (exit code 0)."),
-                                  QStringLiteral("N"));
-    QCommandLineOption csvOpt(QStringLiteral("csv"),
-                              QStringLiteral("Write a row of the 24 live values per answer to FILE ('-' for standard output). "
-                                             "A new file, a device or a pipe; an existing file only with --force, and "
-                                             "never the file recorded or exported."),
-                              QStringLiteral("FILE"));
-    QCommandLineOption forceOpt(QStringLiteral("force"),
-                                QStringLiteral("Let --csv replace a file that exists (a recording is never replaced by "
-                                               "its own export)."));
-    QCommandLineOption recordOpt(QStringLiteral("record"),
-                                 QStringLiteral("Record the live values to DEST (a new .osc file or an existing folder)."),
-                                 QStringLiteral("DEST"));
-    QCommandLineOption exportOpt(QStringLiteral("export"),
-                                 QStringLiteral("Write a recording or data log FILE as CSV to --csv OUT or standard output."),
-                                 QStringLiteral("FILE"));
-    QCommandLineOption logOpt(QStringLiteral("log"),
-                              QStringLiteral("Write the per-vehicle data log, as the window does, into the Log folder "
-                                             "of the program's data folder, or into DIR when '--log DIR' is given. Prints "
-                                             "'log FILE' when it begins writing to a data file."));
-    QCommandLineOption logEveryOpt(QStringLiteral("log-every"),
-                                   QStringLiteral("Seconds between two log records (1 to 60, default 1)."),
-                                   QStringLiteral("N"));
+    const QCommandLineOption helpOpt({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption versionOpt({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    parser.addOptions({helpOpt, versionOpt});
+    const QCommandLineOption portOpt(QStringLiteral("port"), QString(), QStringLiteral("PATH"));
+    const QCommandLineOption secondsOpt(QStringLiteral("seconds"), QString(), QStringLiteral("N"));
+    const QCommandLineOption answersOpt(QStringLiteral("answers"), QString(), QStringLiteral("N"));
+    const QCommandLineOption csvOpt(QStringLiteral("csv"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption forceOpt(QStringLiteral("force"), QString());
+    const QCommandLineOption recordOpt(QStringLiteral("record"), QString(), QStringLiteral("DEST"));
+    const QCommandLineOption exportOpt(QStringLiteral("export"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption logOpt(QStringLiteral("log"), QString());
+    const QCommandLineOption logEveryOpt(QStringLiteral("log-every"), QString(), QStringLiteral("N"));
     parser.addOptions({portOpt, secondsOpt, answersOpt, csvOpt, forceOpt, logOpt, logEveryOpt, recordOpt, exportOpt});
     // --log takes an optional folder, which the parser cannot express: it is taken out first.
     QStringList arguments = app.arguments();
@@ -151,7 +158,18 @@ int main(int argc, char **argv)
             arguments.removeAt(i--);
         }
     }
-    parser.process(arguments);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "qndiag-cli: %s (see --help)\n", qPrintable(parser.errorText()));
+        return qn::cli::Usage;
+    }
+    if (parser.isSet(helpOpt)) {
+        std::fputs(HelpText, stdout);
+        return qn::cli::Ok;
+    }
+    if (parser.isSet(versionOpt)) {
+        std::printf("qndiag-cli %s\n", qPrintable(QCoreApplication::applicationVersion()));
+        return qn::cli::Ok;
+    }
 
     if (parser.isSet(exportOpt)) {
         if (parser.isSet(portOpt) || parser.isSet(recordOpt)) {

@@ -45,8 +45,8 @@ warm-up on petrol, automatic switch to gas once the vaporizer is warm, accelerat
 overrun with fuel cut-off, idle).
 
 Options:
-  --help               Show this text and exit.
-  --version            Show the version and exit.
+  -h, --help           Show this text and exit.
+  -v, --version        Show the version and exit.
   --link PATH          Also create a symbolic link PATH to the pseudo-terminal (an old symbolic
                        link there is replaced; it is removed at exit).
   --no-pacing          Answer at once, without the wire time of a 9600-baud line.
@@ -92,6 +92,9 @@ Commands on standard input, one a line:
   quit                 Exit.
 Each command that took effect is acknowledged with "ok <command>" on standard error.
 End of input does not stop the simulator; "quit", "hangup", SIGINT or SIGTERM do.
+
+Exit codes: 0 after "quit", "hangup", --hangup-after, SIGINT or SIGTERM, 1 a failure of the
+pseudo-terminal or of the --link path, 2 wrong usage.
 )";
 
 int64_t monoNs()

@@ -1,0 +1,296 @@
+// Every text follows a language change at once, and every text is whole and readable in every
+// language: the window offscreen in virtual time, connected to the simulated ECU in-process, with
+// its shipped languages and styles. A word on screen must be a word of the language shown (of its
+// table of texts) or a name the program shows as it is (the ECU's, the port's, a font's, a colour's,
+// the program's own); so a text left from the language before, a text key shown raw and a sentence
+// written into the code all show up.
+
+#include "EcuModel.h"
+#include "EcuResponder.h"
+#include "InProcessEcu.h"
+#include "ScreenTexts.h"
+#include "WindowTestSupport.h"
+#include "app/AppCore.h"
+#include "app/TForm_GEN.h"
+#include "config/ConfigFormsWidget.h"
+#include "config/TForm_CFG.h"
+#include "data/OptimalModeRange.h"
+#include "data/TForm_OMR.h"
+#include "scope/OscForm.h"
+#include "scope/TForm_OSC.h"
+#include "ui/ColourText.h"
+#include "ui/SecondaryFormsWidget.h"
+#include "ui/StyleSheet.h"
+#include "ui/TForm_ABT.h"
+#include "ui/TForm_COL.h"
+#include "link/TForm_CON.h"
+#include "ui/TForm_FNT.h"
+#include "ui/TForm_GDS.h"
+#include "ui/TForm_SEL.h"
+#include "ui/TForm_SET.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qn;
+using qn::test::click;
+
+namespace {
+
+constexpr int CycleSeconds = 20; // the simulated drive cycle: preheating, cruise and cut-off come soon
+
+struct LanguageSwitch : ::testing::Test {
+    QTemporaryDir dir;
+    Paths paths;
+    VirtualClock clock;
+    sim::EcuModel model;
+    sim::EcuResponder ecu{model};
+    test::SimPorts ports{clock, ecu};
+    test::NoBluetooth bluetooth;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<TForm_GEN> window;
+    QString language = QStringLiteral("English");
+    int fontSize = 2; // the size's place in the list: Medium, the size of a first start
+
+    void TearDown() override
+    {
+        window.reset();
+        core.reset();
+        qApp->setStyleSheet(QString());
+    }
+
+    // A start with the simulator's port, automatic connection and the given language and style.
+    void start(int width, int height, const QString &style = QStringLiteral("Transparent"))
+    {
+        paths = test::shippedPaths(dir);
+        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.jpg"), paths.splashPicture);
+        model.setCycleSeconds(CycleSeconds);
+        QFile f(paths.settingsFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // The font of a first start (Medium).
+        f.write("[SET]\nRun_App=1\nLanguage=" + language.toUtf8() + "\nStyle=" + style.toUtf8() +
+                "\n[CON]\nType=0\nPort=" + ports.name.toUtf8() + "\nAuto=1\n[FNT]\nSize=" +
+                QByteArray::number(fontSize) + "\n");
+        f.close();
+        core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1920, 1080, {}});
+        window = std::make_unique<TForm_GEN>(*core, clock);
+        window->resize(width, height);
+        window->show();
+        settle();
+        core->events.post(Event::RefitWindow, 100);
+        settle(4000); // start-up, automatic connection, the first answers
+        ASSERT_TRUE(core->link.connected);
+    }
+    void settle(int ms = 200)
+    {
+        QApplication::processEvents();
+        clock.advance(ms);
+        QApplication::processEvents();
+    }
+    SecondaryForms &forms() { return *window->forms(); }
+    void menuRow(int row)
+    {
+        if (!forms().settingsMenu()->isOpen()) {
+            window->Button_Settings->click();
+            settle();
+        }
+        click(forms().settingsMenu()->item(row));
+        settle();
+    }
+    // The language list of the settings menu, as the user picks a language.
+    void pickLanguage(const QString &name)
+    {
+        if (!forms().selection()->isOpen())
+            menuRow(1);
+        QRadioButton *button = nullptr;
+        for (QRadioButton *b : forms().selection()->radioButtons())
+            if (b->text() == name)
+                button = b;
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        button->click();
+        settle();
+        ASSERT_EQ(core->settings.sts.Language, name);
+        language = name;
+    }
+
+    // The names the window shows as they are, in every language.
+    QSet<QString> names() const
+    {
+        const STS_Record &s = core->settings.sts;
+        QStringList texts{core->config.ECU_Name, core->config.ECU_Version, core->config.CAR_Numder, s.CON_Port,
+                          s.CON_Name, s.FNT_Family, paths.programName, QStringLiteral("English Deutsch Russian"),
+                          QStringLiteral("Classic Transparent Dark Light Air"),
+                          // Live values 2 to 4 are named literally; the range ends are "Min" and "Max".
+                          QStringLiteral("TPS Min Max"),
+                          // The About box: the project's address, e-mail and web, and its licence.
+                          QStringLiteral("Injector Yard Vaporton VT support qndiag org https GNU GPL")};
+        texts << colourToText(s.FNT_Color);
+        for (uint32_t c : core->settings.colours.general)
+            texts << colourToText(c);
+        QSet<QString> out;
+        for (const QString &t : texts)
+            for (const QString &w : test::wordsOf(t))
+                out.insert(w);
+        return out;
+    }
+
+    // The texts on screen whose words are judged: all but the oscilloscopes' scale buttons, whose
+    // unit captions come with the oscilloscope's drawing of its scales.
+    std::vector<test::ScreenText> judgedTexts()
+    {
+        QSet<QWidget *> scaleButtons;
+        for (const OSC_Record &rec : core->board.scopes)
+            for (int b : rec.Btn)
+                scaleButtons.insert(window->findChild<QWidget *>(QStringLiteral("Butt_%1").arg(b)));
+        std::vector<test::ScreenText> out;
+        for (const test::ScreenText &t : test::screenTexts(window.get()))
+            if (!scaleButtons.contains(t.widget))
+                out.push_back(t);
+        return out;
+    }
+
+    // Every text on screen is in the language shown, whole and readable.
+    void expectShownIn(const QString &where)
+    {
+        QApplication::processEvents();
+        SCOPED_TRACE(where.toStdString());
+        const std::vector<std::string> foreign = test::foreignWords(judgedTexts(), test::vocabulary(language), names());
+        std::string all;
+        for (const std::string &f : foreign)
+            all += f + "\n";
+        EXPECT_TRUE(foreign.empty()) << foreign.size() << " texts not in " << language.toStdString() << ":\n" << all;
+        test::Legibility legible;
+        legible.window = window.get();
+        legible.bottomPanel = window->Panel_Bottom;
+        legible.check(window.get());
+        EXPECT_TRUE(legible.faults.empty()) << legible.report();
+        window->grab().save(QStringLiteral(QN_BUILD_DIR "/language-%1-%2.png").arg(language).arg(++m_shots, 2, 10, QLatin1Char('0')));
+    }
+    int m_shots = 0;
+    void expectEveryPageShownIn(const QString &where)
+    {
+        for (int page = 0; page < window->TabControl->count(); ++page) {
+            window->TabControl->setCurrentIndex(page);
+            settle(0);
+            expectShownIn(QStringLiteral("%1, page %2").arg(where).arg(page + 1));
+        }
+    }
+    // The status strip through a whole drive cycle: every event text it shows is in the language.
+    void expectStripShownInForACycle(const QString &where)
+    {
+        const QSet<QString> words = test::vocabulary(language);
+        const QSet<QString> allowed = names();
+        int shown = 0;
+        for (int s = 0; s < CycleSeconds; ++s) {
+            settle(1000);
+            if (!core->status.view().visible)
+                continue;
+            ++shown;
+            for (const QString &w : test::wordsOf(core->status.view().text))
+                EXPECT_TRUE(words.contains(w) || allowed.contains(w))
+                    << where.toStdString() << ", after " << s << " s: \"" << core->status.view().text.toStdString()
+                    << "\" is not " << language.toStdString();
+        }
+        EXPECT_GT(shown, 0) << "the strip showed no event in a drive cycle";
+    }
+};
+
+} // namespace
+
+TEST_F(LanguageSwitch, EveryTextFollowsEachLanguageChangeAtOnce)
+{
+    start(1366, 768);
+    window->TabControl->setCurrentIndex(3); // the oscilloscope page
+    settle();
+    // Forms open while the language changes: the oscilloscope form, the About box, the settings
+    // menu and its language list over them; on the bar, a question waiting for its answer.
+    menuRow(8);
+    menuRow(9);
+    settle(CycleSeconds * 500); // events are listed in the strip
+    expectShownIn(QStringLiteral("English at the start"));
+    for (const char *name : {"Deutsch", "Russian", "English"}) {
+        core->messages.show(true, 26, QStringLiteral("MSG_GEN_Cleaning"),
+                            messageColour(MsgColour::Warning, core->settings.colours));
+        settle();
+        pickLanguage(QLatin1String(name));
+        const QString now = QStringLiteral("after the change to %1").arg(QLatin1String(name));
+        // At once: the strip, the message bar, the open forms, the page shown...
+        expectShownIn(now);
+        core->messages.close();
+        // ...every other page, and everything the strip shows through a drive cycle.
+        expectEveryPageShownIn(now);
+        expectStripShownInForACycle(now);
+        window->TabControl->setCurrentIndex(3);
+    }
+}
+
+// Every form, in each language, in the smallest window the program is made for and in the font of
+// a first start: whole, readable and in the language shown.
+TEST_F(LanguageSwitch, EveryFormIsWholeAndInTheLanguageShownInEachLanguage)
+{
+    for (const char *name : {"English", "Deutsch", "Russian"}) {
+        SCOPED_TRACE(name);
+        TearDown();
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        language = QLatin1String(name);
+        model.setConfigByte(sim::Cfg::GlsType, 5); // the software level sensor page
+        start(800, 600);
+        expectEveryPageShownIn(QStringLiteral("the dashboard"));
+        const auto shown = [this](const QString &form) { expectShownIn(form); };
+        for (int row : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+            if (row == 1 || row == 2) { // the language and style lists open over the menu
+                menuRow(row);
+                shown(QStringLiteral("the settings menu with the list of row %1").arg(row));
+                forms().selection()->closeForm();
+                continue;
+            }
+            window->Button_Settings->click();
+            settle();
+            shown(QStringLiteral("the settings menu"));
+            click(forms().settingsMenu()->item(row));
+            settle();
+            shown(QStringLiteral("the form of the settings menu's row %1").arg(row));
+            for (TForm_Shell *f : window->findChildren<TForm_Shell *>())
+                if (f->isOpen())
+                    f->closeForm();
+            settle();
+        }
+        // The font form and its lists, the colour form.
+        menuRow(3);
+        for (int row : {1, 2}) {
+            click(forms().fontForm()->item(row));
+            settle();
+            shown(QStringLiteral("the font form's list of row %1").arg(row));
+        }
+        forms().selection()->closeForm();
+        click(forms().fontForm()->item(3));
+        settle();
+        shown(QStringLiteral("the colour form"));
+        forms().colourForm()->closeForm();
+        // Every configuration page, and the oscilloscope form's pages.
+        for (int page : {CfgPage::Log, CfgPage::Fuel, CfgPage::SoftwareLevel, CfgPage::GasLevel}) {
+            window->configForms()->openPage(page);
+            settle();
+            shown(QStringLiteral("configuration page %1").arg(page));
+        }
+        window->configForms()->configurationForm()->closeForm();
+        window->configForms()->openRangeList();
+        settle();
+        shown(QStringLiteral("the optimal-mode ranges"));
+        click(window->configForms()->rangeList()->item(0));
+        settle();
+        shown(QStringLiteral("an optimal-mode range"));
+        window->configForms()->configurationForm()->closeForm();
+        for (int page : {OscForm::Menu, OscForm::Traces, OscForm::TraceColours, OscForm::ScaleColours}) {
+            window->oscilloscopeForm()->showPage(page);
+            settle();
+            shown(QStringLiteral("the oscilloscope form's page %1").arg(page));
+        }
+        window->oscilloscopeForm()->closeForm();
+    }
+}
