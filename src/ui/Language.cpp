@@ -245,7 +245,7 @@ constexpr BuiltIn BuiltInList[] = {
 constexpr int BuiltInCount = int(std::size(BuiltInList));
 // The long-standing list and its order, then the program's own additions.
 constexpr int LongStandingCount = 223;
-static_assert(BuiltInCount == LongStandingCount + 30);
+static_assert(BuiltInCount == LongStandingCount + 31);
 
 struct Tables {
     QStringList keys;

@@ -46,9 +46,9 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     const QStringList &keys = Language::builtInKeys();
     const QStringList &texts = Language::builtInTexts();
     // The 223 long-standing keys in their places, then the program's own messages.
-    ASSERT_EQ(Language::builtInCount(), 253);
-    ASSERT_EQ(keys.size(), 253);
-    ASSERT_EQ(texts.size(), 253);
+    ASSERT_EQ(Language::builtInCount(), 254);
+    ASSERT_EQ(keys.size(), 254);
+    ASSERT_EQ(texts.size(), 254);
     EXPECT_EQ(keys[0], "Settings");
     EXPECT_EQ(keys[14], "Gas");
     EXPECT_EQ(keys[70], "Drives");
