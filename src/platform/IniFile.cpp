@@ -26,20 +26,23 @@ QString decodeText(const QByteArray &bytes)
     return QString::fromLatin1(body);
 }
 
-IniFile IniFile::load(const QString &path)
+IniFile IniFile::load(const QString &path, qint64 maxBytes, const SectionFilter &keep)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return IniFile();
-    IniFile ini = parse(f.readAll());
-    ini.m_exists = true;
-    return ini;
+    QByteArray bytes;
+    const ReadStatus status = readWholeFile(path, maxBytes, bytes);
+    if (status != ReadStatus::Read) {
+        IniFile none;
+        none.m_status = status;
+        return none;
+    }
+    return parse(bytes, keep);
 }
 
-IniFile IniFile::parse(const QByteArray &bytes)
+IniFile IniFile::parse(const QByteArray &bytes, const SectionFilter &keep)
 {
     IniFile ini;
     ini.m_exists = true;
+    ini.m_bytes = bytes.size();
     const QString text = decodeText(bytes);
     Section *current = nullptr;
     qsizetype pos = 0;
@@ -55,11 +58,14 @@ IniFile IniFile::parse(const QByteArray &bytes)
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype close = line.indexOf(QLatin1Char(']'));
             const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            current = ini.findSection(name);
-            if (!current) {
-                ini.m_sections.push_back(Section{name, {}, {}});
-                current = &ini.m_sections.back();
+            // The keys of a section nobody reads are passed over with it.
+            if (keep && !keep(name)) {
+                current = nullptr;
+                continue;
             }
+            current = ini.findSection(name);
+            if (!current)
+                current = &ini.addSection(name);
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -87,17 +93,30 @@ void IniFile::Section::add(const QString &key, const QString &value)
     entries.push_back(Entry{key, value});
 }
 
+bool IniFile::damaged() const
+{
+    if (m_status != ReadStatus::Read && m_status != ReadStatus::Missing)
+        return true;
+    return m_exists && m_bytes > 0 && m_sections.empty();
+}
+
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    for (const Section &s : m_sections)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    ++m_comparisons;
+    const auto it = m_sectionIndex.constFind(name.toCaseFolded());
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[size_t(*it)];
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)
 {
     return const_cast<Section *>(static_cast<const IniFile *>(this)->findSection(name));
+}
+
+IniFile::Section &IniFile::addSection(const QString &name)
+{
+    m_sectionIndex.insert(name.toCaseFolded(), int(m_sections.size()));
+    m_sections.push_back(Section{name, {}, {}});
+    return m_sections.back();
 }
 
 const IniFile::Entry *IniFile::findEntry(const QString &section, const QString &key) const
@@ -175,10 +194,8 @@ double IniFile::readFloat(const QString &section, const QString &key, double fal
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     Section *s = findSection(section);
-    if (!s) {
-        m_sections.push_back(Section{section, {}, {}});
-        s = &m_sections.back();
-    }
+    if (!s)
+        s = &addSection(section);
     // A value never spans lines: a line break would split the key=value line in the file.
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -201,11 +218,15 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 
 void IniFile::eraseSection(const QString &section)
 {
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
-        if (it->name.compare(section, Qt::CaseInsensitive) == 0) {
-            m_sections.erase(it);
-            return;
-        }
+    const auto it = m_sectionIndex.find(section.toCaseFolded());
+    if (it == m_sectionIndex.end())
+        return;
+    const int pos = *it;
+    m_sections.erase(m_sections.begin() + pos);
+    m_sectionIndex.erase(it);
+    for (auto &i : m_sectionIndex)
+        if (i > pos)
+            --i;
 }
 
 void IniFile::deleteKey(const QString &section, const QString &key)

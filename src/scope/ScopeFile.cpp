@@ -102,16 +102,29 @@ std::array<int, 9> readTags(const IniFile &ini)
     return tags;
 }
 
+IniFile loadTagFile(const QString &path)
+{
+    return IniFile::load(path, MaxTagFileBytes,
+                         [](const QString &name) { return name.compare(QLatin1String("Tag"), Qt::CaseInsensitive) == 0; });
+}
+
 bool inspectTraceFile(const QString &path, TraceFileInfo &info, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, f.errorString());
+    QFile f;
+    QString why;
+    if (openRegularFile(f, path, &why) != ReadStatus::Read) {
+        setError(error, why);
         return false;
     }
     const QString tagPath = findTagFile(path);
     if (!tagPath.isEmpty()) {
-        info.format = TraceFormat::legacyFormat(readTags(IniFile::load(tagPath)));
+        const IniFile tags = loadTagFile(tagPath);
+        // Channels guessed from a tag file that was never read would show wrong values.
+        if (!tags.exists()) {
+            setError(error, QStringLiteral("the tag file %1: %2").arg(tagPath, readStatusText(tags.status())));
+            return false;
+        }
+        info.format = TraceFormat::legacyFormat(readTags(tags));
     } else {
         const QByteArray head = f.read(HeaderSize);
         if (head.size() < HeaderSize) {

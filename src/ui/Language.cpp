@@ -414,7 +414,10 @@ void Language::build(std::vector<QString> &texts) const
         } else if (!QFileInfo(path).isFile()) {
             why = QStringLiteral("%1 does not exist").arg(path);
         } else {
-            file = IniFile::load(path);
+            // Every text of every language fits in a few hundred kilobytes, even as UTF-16.
+            constexpr qint64 MaxLanguageBytes = 1024 * 1024;
+            file = IniFile::load(path, MaxLanguageBytes,
+                                 [](const QString &name) { return name.compare(Section, Qt::CaseInsensitive) == 0; });
             // An empty file, or one without a single text of this program, is no language file:
             // it would show the keys' English texts under another language's name.
             bool anyKey = false;
@@ -425,6 +428,8 @@ void Language::build(std::vector<QString> &texts) const
                 }
             if (anyKey)
                 open = true;
+            else if (!file.exists())
+                why = QStringLiteral("%1: %2").arg(path, readStatusText(file.status()));
             else
                 why = QStringLiteral("%1 is not a language file").arg(path);
         }

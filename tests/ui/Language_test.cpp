@@ -176,12 +176,15 @@ TEST_F(LanguageTest, UnusableFileOfAChosenLanguageFallsBackWithOneMessage)
     writeFile("Empty.lng", "");
     writeFile("Binary.lng", QByteArray("\x00\x01\xff\xfe\x00garbage", 12));
     writeLng("Foreign", QStringLiteral("Setings=Typo\nNot_A_Key=x\n"));
+    // Its texts would do, but no language file is a megabyte: it is not read at all.
+    writeLng("Huge", QStringLiteral("Settings=Huge\n") + QString(1024 * 1024, QLatin1Char(';')));
     const struct {
         const char *language;
         const char *says;
     } cases[] = {{"Empty", "is not a language file"},
                  {"Binary", "is not a language file"},
                  {"Foreign", "is not a language file"},
+                 {"Huge", "too large"},
                  {"Gone", "does not exist"},
                  {"../Evil", "cannot be a file name"}};
     for (const auto &c : cases) {
