@@ -4,7 +4,11 @@
 
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
+#include "platform/OutsideFile.h"
 #include "ui/SubFormShell.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace qn {
 
@@ -54,7 +58,7 @@ AppCore::AppCore(Deps d)
                                      [this](int code, int delay) { events.post(uint8_t(code), delay); },
                                      [this](int mode) { dialog.open(mode); }})
 {
-    ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight);
+    m_settingsDamaged = ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight).damaged;
     if (!deps.demoPort.isEmpty())
         m_demo = applyDemoPort(settings.sts, deps.demoPort);
     // Not a modal box: the table is looked up three times per answer.
@@ -98,7 +102,15 @@ AppCore::~AppCore() { shutdown(); }
 void AppCore::formShow()
 {
     language.RefreshReadyStrings();
-    presentation.reportStartupProblems();
+    // One message for everything the start-up has to say: a style or language that fell back
+    // would otherwise replace what was said about the files.
+    const QString problems = presentation.takeStartupProblems();
+    if (!problems.isEmpty()) {
+        m_startupNotes << problems;
+        messages.show(false, MsgKind::ErrorWithOk, m_startupNotes.join(QLatin1Char('\n')),
+                      messageColour(MsgColour::Warning, settings.colours));
+    }
+    m_startupNotes.clear();
     connection.linkStop();
     events.post(Event::CompleteStartup, 1000);
 }
@@ -112,21 +124,54 @@ void AppCore::completeStartup()
     running = true;
 }
 
+bool AppCore::keepDamaged(const QString &file, QStringList &notes)
+{
+    QString error;
+    const QString backup = keepAside(file, &error);
+    if (backup.isEmpty()) {
+        notes << language.text(QStringLiteral("MSG_File_Damaged_Left")) + QLatin1Char(' ') + file;
+        return false;
+    }
+    notes << language.text(QStringLiteral("MSG_File_Damaged_Kept")) + QLatin1Char(' ') + backup;
+    return true;
+}
+
 bool AppCore::startupDashboard()
 {
     board.activeSet = 1;
+    const QString &layoutFile = deps.paths.layoutFile;
+    QStringList notes;
+    IniFile layout = readLayoutIni(layoutFile);
+    if (layout.damaged()) {
+        // Out of the way, so that the default layout takes its place below (one that cannot be
+        // moved stays as it is: nothing is built from it, and formClose leaves it alone).
+        keepDamaged(layoutFile, notes);
+    }
     const StartupLayoutResult r = startupLayout(deps.paths, settings.sts);
+    // Only now: gone before the layout step, it would have counted as a first run, and the user's
+    // layout would have been replaced by the default one.
+    if (m_settingsDamaged && keepDamaged(deps.paths.settingsFile, notes))
+        m_settingsDamaged = false;
+    bool notice = false; // only the kept layout to say: the message it always had
     if (!r.ok()) {
-        messages.show(false, MsgKind::ErrorWithOk, r.error, messageColour(MsgColour::Error, settings.colours));
+        notes << r.error;
     } else if (!r.backupPath.isEmpty()) {
         // The user's layout was about to be replaced by the default one: it is kept, and where.
-        messages.show(false, MsgKind::Notice,
-                      language.text(QStringLiteral("MSG_GEN_Saved_Location")) + QLatin1Char(' ') + r.backupPath,
-                      messageColour(MsgColour::Complete, settings.colours));
+        notice = notes.isEmpty();
+        notes << language.text(QStringLiteral("MSG_GEN_Saved_Location")) + QLatin1Char(' ') + r.backupPath;
     }
+    if (notice)
+        messages.show(false, MsgKind::Notice, notes.front(), messageColour(MsgColour::Complete, settings.colours));
+    else if (!notes.isEmpty())
+        messages.show(false, MsgKind::ErrorWithOk, notes.join(QLatin1Char('\n')),
+                      messageColour(r.ok() ? MsgColour::Warning : MsgColour::Error, settings.colours));
+    m_startupNotes = notes;
+
+    if (r.defaultWritten)
+        layout = readLayoutIni(layoutFile);
     LayoutReadOptions options;
     options.fontColour = settings.sts.FNT_Color;
-    loadLayoutFile(board, deps.paths.layoutFile, options);
+    readLayout(board, layout, options);
     return !settings.sts.Run_Loc[1];
 }
 
@@ -150,17 +195,34 @@ SaveResult AppCore::formClose(const WindowValues &bounds)
     connection.stopAndRelease();
     // A recording that is still running keeps every sample it took.
     const QString recordingError = scope.programClosing();
-    Settings toSave = settings;
-    restoreUserConnection(toSave.sts, m_demo);
-    SaveResult result = SaveSettings(toSave, deps.paths, bounds);
-    QString layoutError;
-    if (saveLayout(board, deps.paths.layoutFile, &layoutError) != LayoutSaveResult::Saved && result.ok) {
-        result.ok = false;
-        result.error = layoutError;
-    }
+    SaveResult result = saveSettingsAndLayout(bounds);
     if (!recordingError.isEmpty() && result.ok) {
         result.ok = false;
         result.error = recordingError;
+    }
+    return result;
+}
+
+SaveResult AppCore::saveSettingsAndLayout(const WindowValues &bounds)
+{
+    SaveResult result;
+    if (m_settingsDamaged) {
+        result.error = QStringLiteral("%1 cannot be read and is left as it is").arg(deps.paths.settingsFile);
+    } else {
+        Settings toSave = settings;
+        restoreUserConnection(toSave.sts, m_demo);
+        result = SaveSettings(toSave, deps.paths, bounds);
+    }
+    // Every way the user empties the dashboard has emptied or removed the file already: an empty
+    // dashboard over a file that holds something is one that was never read, and the file stays.
+    const QFileInfo layoutFile(deps.paths.layoutFile);
+    const bool unreadLayout = board.objectCount() == 0 && (layoutFile.exists() || layoutFile.isSymLink()) &&
+                              !(layoutFile.isFile() && layoutFile.size() == 0);
+    QString layoutError;
+    if (!unreadLayout && saveLayout(board, deps.paths.layoutFile, &layoutError) != LayoutSaveResult::Saved &&
+        result.ok) {
+        result.ok = false;
+        result.error = layoutError;
     }
     return result;
 }

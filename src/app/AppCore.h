@@ -83,15 +83,18 @@ public:
 
     // The main window has been shown: texts fetched, link stopped, event 1 in a second.
     void formShow();
-    // The dashboard at start-up: the default layout written when the settings or the layout file
-    // is missing (a user's layout kept as a backup first, and said so), then the layout loaded.
+    // The dashboard at start-up: a settings or layout file that cannot be read at all is kept aside
+    // as a backup (and said so); the default layout written when the settings or the layout file is
+    // missing (a user's layout kept as a backup first, and said so), then the layout loaded.
     // Returns true when the layout has not been fitted to a window yet (the first-run fit).
     bool startupDashboard();
     // The close button: running flag cleared, the close-program message follows (after the
     // object editor's question about unsaved changes, and the save question while a recording
     // runs).
     void closeRequested();
-    // The main window closes: the link stops, the settings and then the layout are written.
+    // The main window closes: the link stops, the settings and then the layout are written (never
+    // over a settings file that could not be read, nor an empty dashboard over a layout file that
+    // holds something).
     SaveResult formClose(const WindowValues &bounds);
     // Every timer off (before the window is destroyed).
     void shutdown();
@@ -157,7 +160,14 @@ public:
     void resetRemoteControl() override;
 
 private:
+    // Moves a file that cannot be read aside and adds what became of it to the start-up notes;
+    // false when it stays where it is.
+    bool keepDamaged(const QString &file, QStringList &notes);
+    SaveResult saveSettingsAndLayout(const WindowValues &bounds);
+
     DemoOverride m_demo;
+    bool m_settingsDamaged = false; // the settings file is there, unread, and not kept aside yet
+    QStringList m_startupNotes;     // what the start-up said about the files, for formShow
     ConnectionHost &host();
     void completeStartup();
     void closeAfterEditor();

@@ -203,12 +203,14 @@ constexpr BuiltIn BuiltInList[] = {
     {"MSG_EDT_Page_Full", "The page holds 50 objects, as many as it can: the object stays where it was."},
     {"MSG_Layout_Full", "The layout holds 50 objects, as many as it can: no object can be added."},
     {"MSG_GEN_Load_Nothing", "The current layout is kept: no dashboard object can be read from"},
+    {"MSG_File_Damaged_Kept", "A file that cannot be read has been set aside as"},
+    {"MSG_File_Damaged_Left", "A file that cannot be read is left unchanged and will not be overwritten:"},
 };
 
 constexpr int BuiltInCount = int(std::size(BuiltInList));
 // The long-standing list and its order, then the program's own additions.
 constexpr int LongStandingCount = 223;
-static_assert(BuiltInCount == LongStandingCount + 5);
+static_assert(BuiltInCount == LongStandingCount + 7);
 
 struct Tables {
     QStringList keys;
