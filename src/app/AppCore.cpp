@@ -9,11 +9,47 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
 
 namespace qn {
 
+AppCore::FolderClaim AppCore::claimDataFolder(const Paths &paths)
+{
+    FolderClaim claim;
+    claim.lock = std::make_unique<QLockFile>(paths.dataFolder + paths.programName + QStringLiteral(".lock"));
+    // The lock is held for as long as the window runs: stale only when the process that took it has
+    // died, never merely because it is old.
+    claim.lock->setStaleLockTime(0);
+    if (!claim.lock->tryLock(0)) {
+        // A folder where no lock can be made at all (read-only) stays this window's: its saves fail
+        // there and say so, as without a lock.
+        claim.owned = claim.lock->error() != QLockFile::LockFailedError;
+        claim.lock.reset();
+    }
+    return claim;
+}
+
+AppCore::Deps AppCore::withPrivateLayout(Deps d, FolderClaim &claim)
+{
+    if (claim.owned)
+        return d;
+    // The editor, the arrangement menu and the first fit write the working layout at once; in a
+    // second window they write this copy, which goes with the window.
+    claim.privateCopy = std::make_unique<QTemporaryDir>();
+    const QString copy = claim.privateCopy->filePath(QFileInfo(d.paths.layoutFile).fileName());
+    QByteArray bytes;
+    if (readWholeFile(d.paths.layoutFile, MaxLayoutBytes, bytes) == ReadStatus::Read) {
+        QFile out(copy);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes);
+    }
+    d.paths.layoutFile = copy;
+    return d;
+}
+
 AppCore::AppCore(Deps d)
-    : deps(std::move(d)),
+    : m_folder(claimDataFolder(d.paths)), deps(withPrivateLayout(std::move(d), m_folder)),
       language(settings.sts, deps.paths.languageFolder, deps.systemLanguage),
       temperatures(deps.paths.temperatureFile),
       events(deps.timers),
@@ -144,16 +180,22 @@ bool AppCore::startupDashboard()
     IniFile layout = readLayoutIni(layoutFile);
     if (layout.damaged()) {
         // Out of the way, so that the default layout takes its place below (one that cannot be
-        // moved stays as it is: nothing is built from it, and formClose leaves it alone).
-        keepDamaged(layoutFile, notes);
+        // moved stays as it is: nothing is built from it, and formClose leaves it alone). A second
+        // window's private copy simply goes; the first window keeps the damaged file.
+        if (!m_folder.owned)
+            QFile::remove(layoutFile);
+        else
+            keepDamaged(layoutFile, notes);
     }
     const StartupLayoutResult r = startupLayout(deps.paths, settings.sts);
     // Only now: gone before the layout step, it would have counted as a first run, and the user's
     // layout would have been replaced by the default one.
-    if (m_settingsDamaged && keepDamaged(deps.paths.settingsFile, notes))
+    if (m_settingsDamaged && m_folder.owned && keepDamaged(deps.paths.settingsFile, notes))
         m_settingsDamaged = false;
     bool notice = false; // only the kept layout to say: the message it always had
-    if (!r.ok()) {
+    if (!m_folder.owned) {
+        notes = QStringList{language.text(QStringLiteral("MSG_Folder_In_Use"))};
+    } else if (!r.ok()) {
         notes << r.error;
     } else if (!r.backupPath.isEmpty()) {
         // The user's layout was about to be replaced by the default one: it is kept, and where.
@@ -195,7 +237,8 @@ SaveResult AppCore::formClose(const WindowValues &bounds)
     connection.stopAndRelease();
     // A recording that is still running keeps every sample it took.
     const QString recordingError = scope.programClosing();
-    SaveResult result = saveSettingsAndLayout(bounds);
+    // A second window on the data folder writes neither file: the first one owns them.
+    SaveResult result = m_folder.owned ? saveSettingsAndLayout(bounds) : SaveResult{true, {}};
     if (!recordingError.isEmpty() && result.ok) {
         result.ok = false;
         result.error = recordingError;

@@ -205,12 +205,14 @@ constexpr BuiltIn BuiltInList[] = {
     {"MSG_GEN_Load_Nothing", "The current layout is kept: no dashboard object can be read from"},
     {"MSG_File_Damaged_Kept", "A file that cannot be read has been set aside as"},
     {"MSG_File_Damaged_Left", "A file that cannot be read is left unchanged and will not be overwritten:"},
+    {"MSG_Folder_In_Use", "Another window of the program uses this data folder: settings and layout changes made in "
+                          "this window are not saved."},
 };
 
 constexpr int BuiltInCount = int(std::size(BuiltInList));
 // The long-standing list and its order, then the program's own additions.
 constexpr int LongStandingCount = 223;
-static_assert(BuiltInCount == LongStandingCount + 7);
+static_assert(BuiltInCount == LongStandingCount + 8);
 
 struct Tables {
     QStringList keys;

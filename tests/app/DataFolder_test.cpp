@@ -1,21 +1,30 @@
 // The data folder at start-up and at close: a settings or layout file that cannot be read is kept
 // aside, said once and replaced by a sound one; an empty dashboard never replaces a layout that
-// holds objects.
+// holds objects; a second program core on the same folder says so and writes nothing there; a lock
+// left by a process that died is taken over.
 
 #include "AppTestSupport.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
 
+#include <QDirIterator>
+#include <QLockFile>
+#include <QMap>
+#include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qn;
 
 namespace {
 
 constexpr const char *Kept = "A file that cannot be read has been set aside as ";
+constexpr const char *InUse =
+    "Another window of the program uses this data folder: settings and layout changes made in this window are not saved.";
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -35,6 +44,21 @@ QByteArray describe(const QString &path)
         return "not a file";
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+}
+
+// Every file of the data folder with what it is (and when it was last written).
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        out.insert(QDir(folder).relativeFilePath(path),
+                   describe(path) + ' ' + QByteArray::number(info.lastModified().toMSecsSinceEpoch()));
+    }
+    return out;
 }
 
 // The user's own layout: the default one without its first object.
@@ -130,4 +154,75 @@ TEST(DataFolder, AnEmptyDashboardNeverReplacesALayoutThatHoldsObjects)
     cleared.editing.clearLayout();
     ASSERT_TRUE(cleared.formClose(WindowValues::fromRecord(cleared.settings.sts)).ok);
     EXPECT_EQ(objectsIn(h.paths.layoutFile), 0);
+}
+
+TEST(DataFolder, ASecondCoreOnTheFolderSaysSoAndWritesNothingThere)
+{
+    test::AppHarness h;
+    AppCore &first = h.start();
+    first.startupDashboard();
+    ASSERT_TRUE(first.ownsDataFolder());
+    EXPECT_TRUE(h.messages.empty());
+    // However long the first one has held its lock, the lock is not stale while it runs.
+    {
+        QFile lock(h.paths.dataFolder + QStringLiteral("qndiag.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    const QMap<QString, QByteArray> before = snapshot(h.dir.path());
+
+    AppCore::Deps deps{h.clock, h.paths, h.ports, h.bluetooth, QStringLiteral("en"), 1280, 800, {}};
+    auto second = std::make_unique<AppCore>(deps);
+    EXPECT_FALSE(second->ownsDataFolder());
+    second->startupDashboard();
+    EXPECT_TRUE(second->messages.visible());
+    EXPECT_EQ(second->messages.text(), QString::fromLatin1(InUse));
+    EXPECT_EQ(second->board.objectCount(), 29);
+    // It works as usual: a connection with the data log on, a changed setting, a new layout.
+    STS_Record &sts = second->settings.sts;
+    sts.CON_Type = false;
+    sts.CON_Port = h.ports.name;
+    sts.LOG_Active = true;
+    sts.Style = QStringLiteral("Dark");
+    second->connection.start(false);
+    for (int t = 0; t < 10000 && !second->link.connected; t += 100)
+        h.clock.advance(100);
+    ASSERT_TRUE(second->link.connected);
+    h.clock.advance(5000);
+    second->editing.clearLayout();
+    EXPECT_TRUE(second->formClose(WindowValues::fromRecord(sts)).ok);
+    second.reset();
+    EXPECT_EQ(snapshot(h.dir.path()), before);
+
+    // The first one still owns the folder and saves into it; after it, the folder is free again.
+    first.settings.sts.Style = QStringLiteral("Light");
+    ASSERT_TRUE(first.formClose(WindowValues::fromRecord(first.settings.sts)).ok);
+    h.core.reset();
+    EXPECT_EQ(IniFile::load(h.paths.settingsFile).readString("SET", "Style", {}), "Light");
+    AppCore &third = h.start();
+    EXPECT_TRUE(third.ownsDataFolder());
+}
+
+TEST(DataFolder, ALockLeftByAProcessThatDiedIsTakenOver)
+{
+    test::AppHarness h;
+    const QString lockFile = h.paths.dataFolder + QStringLiteral("qndiag.lock");
+    // A process that takes the lock and dies without letting it go.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile lock(lockFile);
+        ::_exit(lock.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(lockFile));
+
+    AppCore &core = h.start();
+    EXPECT_TRUE(core.ownsDataFolder());
+    core.startupDashboard();
+    EXPECT_TRUE(h.messages.empty());
+    ASSERT_TRUE(core.formClose(WindowValues::fromRecord(core.settings.sts)).ok);
+    EXPECT_TRUE(QFileInfo::exists(h.paths.settingsFile));
 }

@@ -1,6 +1,6 @@
 // The window and its data folder, end to end on the offscreen platform: a damaged settings file is
 // kept aside and said on the message bar, and the window's close leaves the backup as it was and
-// writes sound settings.
+// writes sound settings; a second window on the same folder says so and its close writes nothing.
 
 #include "WindowTestSupport.h"
 #include "app/AppCore.h"
@@ -10,8 +10,10 @@
 #include "ui/FittedTextWidget.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace qn;
@@ -31,6 +33,21 @@ QByteArray readBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Every entry of the folder with its bytes and the time it was last written.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        out.insert(QDir(folder).relativeFilePath(path),
+                   (info.isFile() ? readBytes(path) : QByteArray("folder")) + ' ' +
+                       QByteArray::number(info.lastModified().toMSecsSinceEpoch()));
+    }
+    return out;
 }
 
 // The message bar of the window shows text.
@@ -82,4 +99,32 @@ TEST_F(WindowDataFolder, ADamagedSettingsFileIsKeptAsideSaidAndReplacedAtClose)
     EXPECT_FALSE(read.damaged);
     EXPECT_TRUE(reloaded.sts.Run_App);
     EXPECT_EQ(reloaded.sts.GEN_Width, core->settings.sts.GEN_Width);
+}
+
+TEST_F(WindowDataFolder, ASecondWindowOnTheFolderSaysSoAndItsCloseWritesNothing)
+{
+    auto first = makeCore();
+    TForm_GEN firstWindow(*first, timers);
+    firstWindow.show();
+    ASSERT_TRUE(waitFor([&] { return firstWindow.startupComplete(); }, 30000));
+    ASSERT_TRUE(first->ownsDataFolder());
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    auto second = makeCore();
+    {
+        TForm_GEN window(*second, timers);
+        window.show();
+        // Its first start fits the dashboard to the window and writes the layout: into its own copy.
+        ASSERT_TRUE(waitFor([&] { return window.startupComplete(); }, 30000));
+        EXPECT_TRUE(barShows(window, QStringLiteral("Another window of the program uses this data folder: settings "
+                                                    "and layout changes made in this window are not saved.")));
+        second->settings.sts.Style = QStringLiteral("Dark");
+        window.close();
+    }
+    second.reset();
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    firstWindow.close();
+    EXPECT_TRUE(QFileInfo::exists(paths.settingsFile));
+    EXPECT_NE(snapshot(dir.path()), before);
 }

@@ -45,9 +45,9 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     const QStringList &keys = Language::builtInKeys();
     const QStringList &texts = Language::builtInTexts();
     // The 223 long-standing keys in their places, then the program's own messages.
-    ASSERT_EQ(Language::builtInCount(), 230);
-    ASSERT_EQ(keys.size(), 230);
-    ASSERT_EQ(texts.size(), 230);
+    ASSERT_EQ(Language::builtInCount(), 231);
+    ASSERT_EQ(keys.size(), 231);
+    ASSERT_EQ(texts.size(), 231);
     EXPECT_EQ(keys[0], "Settings");
     EXPECT_EQ(keys[14], "Gas");
     EXPECT_EQ(keys[70], "Drives");
