@@ -43,21 +43,23 @@ IniFile IniFile::parse(const QByteArray &bytes, const SectionFilter &keep)
     IniFile ini;
     ini.m_exists = true;
     ini.m_bytes = bytes.size();
-    const QString text = decodeText(bytes);
+    const QString decoded = decodeText(bytes);
+    // Lines are looked at in place; only the names and values kept are copied.
+    const QStringView text(decoded);
     Section *current = nullptr;
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
         qsizetype end = pos;
-        while (end < n && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+        while (end < n && text[end] != u'\n' && text[end] != u'\r')
             ++end;
-        const QString line = text.mid(pos, end - pos).trimmed();
+        const QStringView line = text.mid(pos, end - pos).trimmed();
         pos = end + 1;
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+        if (line.isEmpty() || line.startsWith(u';'))
             continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype close = line.indexOf(QLatin1Char(']'));
-            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
             // The keys of a section nobody reads are passed over with it.
             if (keep && !keep(name)) {
                 current = nullptr;
@@ -68,29 +70,47 @@ IniFile IniFile::parse(const QByteArray &bytes, const SectionFilter &keep)
                 current = &ini.addSection(name);
             continue;
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || !current)
+        if (!current)
             continue;
-        const QString key = line.left(eq).trimmed();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toString();
         if (key.isEmpty())
             continue;
         // The first occurrence of a key wins, as with the original reader.
         if (!current->find(key))
-            current->add(key, line.mid(eq + 1).trimmed());
+            current->add(key, line.mid(eq + 1).trimmed().toString());
     }
     return ini;
 }
 
+int IniFile::Section::position(const QString &key) const
+{
+    if (index.isEmpty()) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].key.compare(key, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+    return index.value(key.toCaseFolded(), -1);
+}
+
 const IniFile::Entry *IniFile::Section::find(const QString &key) const
 {
-    const auto it = index.constFind(key.toCaseFolded());
-    return it == index.constEnd() ? nullptr : &entries[size_t(*it)];
+    const int i = position(key);
+    return i < 0 ? nullptr : &entries[size_t(i)];
 }
 
 void IniFile::Section::add(const QString &key, const QString &value)
 {
-    index.insert(key.toCaseFolded(), int(entries.size()));
     entries.push_back(Entry{key, value});
+    if (!index.isEmpty()) {
+        index.insert(key.toCaseFolded(), int(entries.size()) - 1);
+    } else if (entries.size() > IndexFrom) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            index.insert(entries[i].key.toCaseFolded(), int(i));
+    }
 }
 
 bool IniFile::damaged() const
@@ -234,12 +254,13 @@ void IniFile::deleteKey(const QString &section, const QString &key)
     Section *s = findSection(section);
     if (!s)
         return;
-    const auto it = s->index.find(key.toCaseFolded());
-    if (it == s->index.end())
+    const int pos = s->position(key);
+    if (pos < 0)
         return;
-    const int pos = *it;
     s->entries.erase(s->entries.begin() + pos);
-    s->index.erase(it);
+    if (s->index.isEmpty())
+        return;
+    s->index.remove(key.toCaseFolded());
     for (auto &i : s->index)
         if (i > pos)
             --i;

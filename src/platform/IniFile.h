@@ -93,7 +93,11 @@ private:
     struct Section {
         QString name;
         std::vector<Entry> entries;
-        QHash<QString, int> index; // case-folded key -> position in entries
+        // Case-folded key -> position in entries, once the section holds more keys than a scan
+        // finds quickly: most sections hold a few, and a hash for each would cost more than they.
+        QHash<QString, int> index;
+        static constexpr size_t IndexFrom = 8;
+        int position(const QString &key) const; // -1 when the key is not there
         const Entry *find(const QString &key) const;
         void add(const QString &key, const QString &value);
     };

@@ -169,3 +169,25 @@ TEST(IniFile, ASectionIsFoundWithoutLookingAtTheOthers)
     ini.writeInteger("S2", "Key", 7);
     EXPECT_EQ(ini.readInteger("S2", "Key", 0), 7);
 }
+
+TEST(IniFile, KeysAreFoundAndRemovedWhateverTheSizeOfTheirSection)
+{
+    // A few keys are scanned, many go through an index: both ways give the same answers.
+    for (const int keys : {3, 40}) {
+        SCOPED_TRACE(keys);
+        IniFile ini;
+        for (int k = 1; k <= keys; ++k)
+            ini.writeInteger("GEN_1", QStringLiteral("Obj%1_Type").arg(k), k);
+        ini.writeInteger("gen_1", "OBJ2_TYPE", 99); // replaced where it stands
+        EXPECT_EQ(ini.readInteger("GEN_1", "obj2_type", 0), 99);
+        ini.deleteKey("GEN_1", "obj1_TYPE");
+        EXPECT_FALSE(ini.hasKey("GEN_1", "Obj1_Type"));
+        EXPECT_EQ(ini.keys("GEN_1").size(), keys - 1);
+        EXPECT_EQ(ini.keys("GEN_1").front(), "Obj2_Type");
+        for (int k = 2; k <= keys; ++k)
+            EXPECT_EQ(ini.readInteger("GEN_1", QStringLiteral("OBJ%1_type").arg(k), 0), k == 2 ? 99 : k) << k;
+        const IniFile back = IniFile::parse(ini.serialize());
+        EXPECT_EQ(back.keys("GEN_1"), ini.keys("GEN_1"));
+        EXPECT_EQ(back.readInteger("GEN_1", QStringLiteral("obj%1_TYPE").arg(keys), 0), keys);
+    }
+}
