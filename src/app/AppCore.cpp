@@ -256,18 +256,22 @@ SaveResult AppCore::saveSettingsAndLayout(const WindowValues &bounds)
         restoreUserConnection(toSave.sts, m_demo);
         result = SaveSettings(toSave, deps.paths, bounds);
     }
-    // Every way the user empties the dashboard has emptied or removed the file already: an empty
-    // dashboard over a file that holds something is one that was never read, and the file stays.
-    const QFileInfo layoutFile(deps.paths.layoutFile);
-    const bool unreadLayout = board.objectCount() == 0 && (layoutFile.exists() || layoutFile.isSymLink()) &&
-                              !(layoutFile.isFile() && layoutFile.size() == 0);
     QString layoutError;
-    if (!unreadLayout && saveLayout(board, deps.paths.layoutFile, &layoutError) != LayoutSaveResult::Saved &&
-        result.ok) {
+    if (saveWorkingLayout(&layoutError) != LayoutSaveResult::Saved && result.ok) {
         result.ok = false;
         result.error = layoutError;
     }
     return result;
+}
+
+LayoutSaveResult AppCore::saveWorkingLayout(QString *error)
+{
+    // Every way the user empties the dashboard has emptied or removed the file already: an empty
+    // dashboard over a file that holds something is one that was never read, and the file stays.
+    const QFileInfo file(deps.paths.layoutFile);
+    if (board.objectCount() == 0 && (file.exists() || file.isSymLink()) && !(file.isFile() && file.size() == 0))
+        return LayoutSaveResult::Saved;
+    return saveLayout(board, deps.paths.layoutFile, error);
 }
 
 void AppCore::shutdown()

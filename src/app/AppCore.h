@@ -13,6 +13,7 @@
 #include "config/DataLog.h"
 #include "config/LevelSensor.h"
 #include "dashboard/DashboardModel.h"
+#include "dashboard/LayoutFile.h"
 #include "dashboard/edit/DashboardEditing.h"
 #include "data/LiveValues.h"
 #include "data/RemoteControl.h"
@@ -113,6 +114,9 @@ public:
     // the window that owns the data folder; never over a settings file that could not be read, nor
     // an empty dashboard over a layout file that holds something).
     SaveResult formClose(const WindowValues &bounds);
+    // The dashboard written to the working layout file (at close, after the first-run fit), except
+    // an empty dashboard over a file that holds something: that one was never read.
+    LayoutSaveResult saveWorkingLayout(QString *error = nullptr);
     // Every timer off (before the window is destroyed).
     void shutdown();
 
