@@ -4,12 +4,52 @@
 
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
+#include "platform/OutsideFile.h"
 #include "ui/SubFormShell.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
 
 namespace qn {
 
+AppCore::FolderClaim AppCore::claimDataFolder(const Paths &paths)
+{
+    FolderClaim claim;
+    claim.lock = std::make_unique<QLockFile>(paths.dataFolder + paths.programName + QStringLiteral(".lock"));
+    // The lock is held for as long as the window runs: stale only when the process that took it has
+    // died, never merely because it is old.
+    claim.lock->setStaleLockTime(0);
+    if (!claim.lock->tryLock(0)) {
+        // A folder where no lock can be made at all (read-only) stays this window's: its saves fail
+        // there and say so, as without a lock.
+        claim.owned = claim.lock->error() != QLockFile::LockFailedError;
+        claim.lock.reset();
+    }
+    return claim;
+}
+
+AppCore::Deps AppCore::withPrivateLayout(Deps d, FolderClaim &claim)
+{
+    if (claim.owned)
+        return d;
+    // The editor, the arrangement menu and the first fit write the working layout at once; in a
+    // second window they write this copy, which goes with the window.
+    claim.privateCopy = std::make_unique<QTemporaryDir>();
+    const QString copy = claim.privateCopy->filePath(QFileInfo(d.paths.layoutFile).fileName());
+    QByteArray bytes;
+    if (readWholeFile(d.paths.layoutFile, MaxLayoutBytes, bytes) == ReadStatus::Read) {
+        QFile out(copy);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes);
+    }
+    d.paths.layoutFile = copy;
+    return d;
+}
+
 AppCore::AppCore(Deps d)
-    : deps(std::move(d)),
+    : m_folder(claimDataFolder(d.paths)), deps(withPrivateLayout(std::move(d), m_folder)),
       language(settings.sts, deps.paths.languageFolder, deps.systemLanguage),
       temperatures(deps.paths.temperatureFile),
       events(deps.timers),
@@ -54,7 +94,7 @@ AppCore::AppCore(Deps d)
                                      [this](int code, int delay) { events.post(uint8_t(code), delay); },
                                      [this](int mode) { dialog.open(mode); }})
 {
-    ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight);
+    m_settingsDamaged = ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight).damaged;
     if (!deps.demoPort.isEmpty())
         m_demo = applyDemoPort(settings.sts, deps.demoPort);
     // Not a modal box: the table is looked up three times per answer.
@@ -107,7 +147,15 @@ AppCore::~AppCore() { shutdown(); }
 void AppCore::formShow()
 {
     language.RefreshReadyStrings();
-    presentation.reportStartupProblems();
+    // One message for everything the start-up has to say: a style or language that fell back
+    // would otherwise replace what was said about the files.
+    const QString problems = presentation.takeStartupProblems();
+    if (!problems.isEmpty()) {
+        m_startupNotes << problems;
+        messages.show(false, MsgKind::ErrorWithOk, m_startupNotes.join(QLatin1Char('\n')),
+                      messageColour(MsgColour::Warning, settings.colours));
+    }
+    m_startupNotes.clear();
     connection.linkStop();
     events.post(Event::CompleteStartup, 1000);
 }
@@ -121,24 +169,61 @@ void AppCore::completeStartup()
     running = true;
 }
 
+bool AppCore::keepDamaged(const QString &file, QStringList &notes)
+{
+    QString error;
+    const QString backup = keepAside(file, &error);
+    if (backup.isEmpty()) {
+        notes << language.text(QStringLiteral("MSG_File_Damaged_Left")) + QLatin1Char(' ') + file;
+        return false;
+    }
+    notes << language.text(QStringLiteral("MSG_File_Damaged_Kept")) + QLatin1Char(' ') + backup;
+    return true;
+}
+
 bool AppCore::startupDashboard()
 {
     board.activeSet = 1;
+    const QString &layoutFile = deps.paths.layoutFile;
+    QStringList notes;
+    IniFile layout = readLayoutIni(layoutFile);
+    if (layout.damaged()) {
+        // Out of the way, so that the default layout takes its place below (one that cannot be
+        // moved stays as it is: nothing is built from it, and formClose leaves it alone). A second
+        // window's private copy simply goes; the first window keeps the damaged file.
+        if (!m_folder.owned)
+            QFile::remove(layoutFile);
+        else
+            keepDamaged(layoutFile, notes);
+    }
     const StartupLayoutResult r = startupLayout(deps.paths, settings.sts);
-    if (!r.ok()) {
+    // Only now: gone before the layout step, it would have counted as a first run, and the user's
+    // layout would have been replaced by the default one.
+    if (m_settingsDamaged && m_folder.owned && keepDamaged(deps.paths.settingsFile, notes))
+        m_settingsDamaged = false;
+    bool notice = false; // only the kept layout to say: the message it always had
+    if (!m_folder.owned) {
+        notes = QStringList{language.text(QStringLiteral("MSG_Folder_In_Use"))};
+    } else if (!r.ok()) {
         // Said in the language shown; the reason after it names the files.
-        messages.show(false, MsgKind::ErrorWithOk,
-                      language.text(QStringLiteral("MSG_Cannot_Save_File")) + QLatin1Char(' ') + r.error,
-                      messageColour(MsgColour::Error, settings.colours));
+        notes << language.text(QStringLiteral("MSG_Cannot_Save_File")) + QLatin1Char(' ') + r.error;
     } else if (!r.backupPath.isEmpty()) {
         // The user's layout was about to be replaced by the default one: it is kept, and where.
-        messages.show(false, MsgKind::Notice,
-                      language.text(QStringLiteral("MSG_GEN_Saved_Location")) + QLatin1Char(' ') + r.backupPath,
-                      messageColour(MsgColour::Complete, settings.colours));
+        notice = notes.isEmpty();
+        notes << language.text(QStringLiteral("MSG_GEN_Saved_Location")) + QLatin1Char(' ') + r.backupPath;
     }
+    if (notice)
+        messages.show(false, MsgKind::Notice, notes.front(), messageColour(MsgColour::Complete, settings.colours));
+    else if (!notes.isEmpty())
+        messages.show(false, MsgKind::ErrorWithOk, notes.join(QLatin1Char('\n')),
+                      messageColour(r.ok() ? MsgColour::Warning : MsgColour::Error, settings.colours));
+    m_startupNotes = notes;
+
+    if (r.defaultWritten)
+        layout = readLayoutIni(layoutFile);
     LayoutReadOptions options;
     options.fontColour = settings.sts.FNT_Color;
-    loadLayoutFile(board, deps.paths.layoutFile, options);
+    readLayout(board, layout, options);
     return !settings.sts.Run_Loc[1];
 }
 
@@ -162,19 +247,41 @@ SaveResult AppCore::formClose(const WindowValues &bounds)
     connection.stopAndRelease();
     // A recording that is still running keeps every sample it took.
     const QString recordingError = scope.programClosing();
-    Settings toSave = settings;
-    restoreUserConnection(toSave.sts, m_demo);
-    SaveResult result = SaveSettings(toSave, deps.paths, bounds);
-    QString layoutError;
-    if (saveLayout(board, deps.paths.layoutFile, &layoutError) != LayoutSaveResult::Saved && result.ok) {
-        result.ok = false;
-        result.error = layoutError;
-    }
+    // A second window on the data folder writes neither file: the first one owns them.
+    SaveResult result = m_folder.owned ? saveSettingsAndLayout(bounds) : SaveResult{true, {}};
     if (!recordingError.isEmpty() && result.ok) {
         result.ok = false;
         result.error = recordingError;
     }
     return result;
+}
+
+SaveResult AppCore::saveSettingsAndLayout(const WindowValues &bounds)
+{
+    SaveResult result;
+    if (m_settingsDamaged) {
+        result.error = QStringLiteral("%1 cannot be read and is left as it is").arg(deps.paths.settingsFile);
+    } else {
+        Settings toSave = settings;
+        restoreUserConnection(toSave.sts, m_demo);
+        result = SaveSettings(toSave, deps.paths, bounds);
+    }
+    QString layoutError;
+    if (saveWorkingLayout(&layoutError) != LayoutSaveResult::Saved && result.ok) {
+        result.ok = false;
+        result.error = layoutError;
+    }
+    return result;
+}
+
+LayoutSaveResult AppCore::saveWorkingLayout(QString *error)
+{
+    // Every way the user empties the dashboard has emptied or removed the file already: an empty
+    // dashboard over a file that holds something is one that was never read, and the file stays.
+    const QFileInfo file(deps.paths.layoutFile);
+    if (board.objectCount() == 0 && (file.exists() || file.isSymLink()) && !(file.isFile() && file.size() == 0))
+        return LayoutSaveResult::Saved;
+    return saveLayout(board, deps.paths.layoutFile, error);
 }
 
 void AppCore::shutdown()

@@ -13,6 +13,7 @@
 #include "config/DataLog.h"
 #include "config/LevelSensor.h"
 #include "dashboard/DashboardModel.h"
+#include "dashboard/LayoutFile.h"
 #include "dashboard/edit/DashboardEditing.h"
 #include "data/LiveValues.h"
 #include "data/RemoteControl.h"
@@ -31,6 +32,9 @@
 
 #include <functional>
 #include <memory>
+
+class QLockFile;
+class QTemporaryDir;
 
 namespace qn {
 
@@ -53,6 +57,16 @@ constexpr uint8_t SaveRecording = 19;
 } // namespace Event
 
 class AppCore final : public DecoderHooks, public ConnectionHost {
+    // Whether this window owns the data folder, decided first of all (hence declared first): only
+    // the owner writes the settings, the working layout and the data log. A second window on the
+    // same folder works on a private copy of the layout and saves nothing the first one owns.
+    struct FolderClaim {
+        std::unique_ptr<QLockFile> lock; // held while the window runs
+        bool owned = true;               // false: another running window holds the lock
+        std::unique_ptr<QTemporaryDir> privateCopy; // a second window's working layout
+    };
+    FolderClaim m_folder;
+
 public:
     struct Deps {
         TimerHost &timers;
@@ -81,18 +95,28 @@ public:
         std::function<void(const QString &)> scriptError; // the one-time modal report
     } window;
 
+    // False when another window of the program already runs on the same data folder: this one then
+    // saves nothing there.
+    bool ownsDataFolder() const { return m_folder.owned; }
+
     // The main window has been shown: texts fetched, link stopped, event 1 in a second.
     void formShow();
-    // The dashboard at start-up: the default layout written when the settings or the layout file
-    // is missing (a user's layout kept as a backup first, and said so), then the layout loaded.
+    // The dashboard at start-up: a settings or layout file that cannot be read at all is kept aside
+    // as a backup (and said so); the default layout written when the settings or the layout file is
+    // missing (a user's layout kept as a backup first, and said so), then the layout loaded.
     // Returns true when the layout has not been fitted to a window yet (the first-run fit).
     bool startupDashboard();
     // The close button: running flag cleared, the close-program message follows (after the
     // object editor's question about unsaved changes, and the save question while a recording
     // runs).
     void closeRequested();
-    // The main window closes: the link stops, the settings and then the layout are written.
+    // The main window closes: the link stops, the settings and then the layout are written (by
+    // the window that owns the data folder; never over a settings file that could not be read, nor
+    // an empty dashboard over a layout file that holds something).
     SaveResult formClose(const WindowValues &bounds);
+    // The dashboard written to the working layout file (at close, after the first-run fit), except
+    // an empty dashboard over a file that holds something: that one was never read.
+    LayoutSaveResult saveWorkingLayout(QString *error = nullptr);
     // Every timer off (before the window is destroyed).
     void shutdown();
 
@@ -133,8 +157,9 @@ public:
     std::function<void()> onLiveData; // the dashboard refresh
     void dashboard() override
     {
-        // The data logger runs at the start of the refresh, while the link is up.
-        if (link.connected)
+        // The data logger runs at the start of the refresh, while the link is up, in the window
+        // that owns the data folder.
+        if (link.connected && m_folder.owned)
             dataLog.LogStep();
         if (onLiveData)
             onLiveData();
@@ -157,7 +182,16 @@ public:
     void resetRemoteControl() override;
 
 private:
+    static FolderClaim claimDataFolder(const Paths &paths);
+    static Deps withPrivateLayout(Deps deps, FolderClaim &claim);
+    // Moves a file that cannot be read aside and adds what became of it to the start-up notes;
+    // false when it stays where it is.
+    bool keepDamaged(const QString &file, QStringList &notes);
+    SaveResult saveSettingsAndLayout(const WindowValues &bounds);
+
     DemoOverride m_demo;
+    bool m_settingsDamaged = false; // the settings file is there, unread, and not kept aside yet
+    QStringList m_startupNotes;     // what the start-up said about the files, for formShow
     ConnectionHost &host();
     void completeStartup();
     void closeAfterEditor();

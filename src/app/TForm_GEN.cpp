@@ -448,7 +448,7 @@ void TForm_GEN::fitAllPagesAndSave()
     m_core.settings.sts.Run_Loc[size_t(result.runLocSet)] = true;
     if (result.pageIndex >= 0)
         TabControl->setCurrentIndex(result.pageIndex);
-    if (saveLayout(m_core.board, m_core.deps.paths.layoutFile) != LayoutSaveResult::Saved)
+    if (m_core.saveWorkingLayout() != LayoutSaveResult::Saved)
         m_core.messages.showMessage(MsgKind::ErrorWithOk, QStringLiteral("MSG_Cannot_Save_File"), MsgColour::Error);
     refreshDashboard();
 }

@@ -4,7 +4,6 @@
 #include "ui/Folders.h"
 #include "ui/STS_Record.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace qn {
@@ -209,18 +208,7 @@ bool needsDefaultLayout(bool settingsFileExists, bool layoutFileExists)
     return !settingsFileExists || !layoutFileExists;
 }
 
-QString layoutBackupPath(const QString &layoutFile)
-{
-    const QString first = layoutFile + QStringLiteral(".bak");
-    if (!QFileInfo::exists(first))
-        return first;
-    for (int n = 1; n < 1000; ++n) {
-        const QString candidate = layoutFile + QStringLiteral(".%1.bak").arg(n);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-    return QString();
-}
+QString layoutBackupPath(const QString &layoutFile) { return backupPath(layoutFile); }
 
 StartupLayoutResult startupLayout(const Paths &paths, STS_Record &sts)
 {
@@ -231,23 +219,24 @@ StartupLayoutResult startupLayout(const Paths &paths, STS_Record &sts)
         bool mayWrite = true;
         if (layoutExists) {
             // Settings gone but a layout left: the user's dashboard would be lost without a copy.
-            const QString backup = layoutBackupPath(paths.layoutFile);
-            // QFile::copy never replaces an existing file, so a backup made meanwhile survives too.
-            if (backup.isEmpty() || !QFile::copy(paths.layoutFile, backup)) {
-                result.error = backup.isEmpty()
-                                   ? QStringLiteral("no free backup name beside %1").arg(paths.layoutFile)
-                                   : QStringLiteral("cannot copy %1 to %2").arg(paths.layoutFile, backup);
+            // Moved, never read: whatever the file is, this cannot hang on it.
+            QString error;
+            result.backupPath = keepAside(paths.layoutFile, &error);
+            if (result.backupPath.isEmpty()) {
+                result.error = error;
                 mayWrite = false;
-            } else {
-                result.backupPath = backup;
             }
         }
         if (mayWrite) {
             QString error;
-            if (writeDefaultLayout(paths.layoutFile, sts, &error))
+            if (writeDefaultLayout(paths.layoutFile, sts, &error)) {
                 result.defaultWritten = true;
-            else
+            } else {
                 result.error = error.isEmpty() ? QStringLiteral("cannot save %1").arg(paths.layoutFile) : error;
+                // Without a default to show, the user's own layout serves where it stood.
+                if (!result.backupPath.isEmpty() && moveWithoutReplacing(result.backupPath, paths.layoutFile))
+                    result.backupPath.clear();
+            }
         }
     }
     result.fitNeeded = !sts.Run_Loc[1];

@@ -72,8 +72,8 @@ struct StartupLayoutResult {
 
 // The start-up step before the dashboard is loaded. Writes the default layout when
 // needsDefaultLayout says so. A layout file that exists (the settings file is the one missing) is
-// first copied to layoutBackupPath; when that copy fails the user's layout is left in place and
-// used, and the error says why.
+// first moved to layoutBackupPath (keepAside); when that fails the user's layout is left in place
+// and used, and the error says why.
 StartupLayoutResult startupLayout(const Paths &paths, STS_Record &sts);
 
 } // namespace qn

@@ -184,10 +184,10 @@ LayoutSaveResult saveIni(const IniFile &ini, const QString &path, QString *error
 // cannot be read must not be replaced by a file holding only the new keys.
 bool loadExisting(const QString &path, IniFile &ini, QString *error)
 {
-    ini = IniFile::load(path);
-    if (!ini.exists() && QFile::exists(path)) {
+    ini = IniFile::load(path, MaxLayoutBytes);
+    if (ini.status() != ReadStatus::Read && ini.status() != ReadStatus::Missing) {
         if (error)
-            *error = QStringLiteral("cannot read ") + path;
+            *error = QStringLiteral("cannot read %1: %2").arg(path, readStatusText(ini.status()));
         return false;
     }
     return true;
@@ -254,11 +254,25 @@ void readLayout(DashboardModel &model, const IniFile &ini, const LayoutReadOptio
     }
 }
 
+IniFile readLayoutIni(const QString &path)
+{
+    return IniFile::load(path, MaxLayoutBytes, [](const QString &name) {
+        if (!name.startsWith(QLatin1String("GEN_"), Qt::CaseInsensitive))
+            return false;
+        // Exactly the names readLayout looks up: "GEN_7", not "GEN_07" or "GEN_+7".
+        const QStringView digits = QStringView(name).mid(4);
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        return ok && n >= 1 && n <= DashboardModel::MaxObjects && digits == QString::number(n);
+    });
+}
+
 bool loadLayoutFile(DashboardModel &model, const QString &path, const LayoutReadOptions &options)
 {
-    if (!QFile::exists(path))
+    const IniFile ini = readLayoutIni(path);
+    if (!ini.exists())
         return false;
-    readLayout(model, IniFile::load(path), options);
+    readLayout(model, ini, options);
     return true;
 }
 
@@ -398,13 +412,9 @@ LayoutSaveResult appendPictureObject(int activeSet, const QString &path, QString
 
 bool importLayout(const QString &source, const QString &workingPath, QString *error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = in.errorString();
+    QByteArray bytes;
+    if (readWholeFile(source, MaxLayoutBytes, bytes, error) != ReadStatus::Read)
         return false;
-    }
-    const QByteArray bytes = in.readAll();
     QSaveFile out(workingPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
         if (error)

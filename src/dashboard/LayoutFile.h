@@ -29,6 +29,14 @@ inline constexpr int LayoutMessageKind = 5;
 // Shows the message that belongs to a result (nothing for Saved).
 void reportLayoutSave(LayoutSaveResult result, MessageSink &sink);
 
+// The largest layout file read: fifty objects of the most elements each stay far below it.
+inline constexpr qint64 MaxLayoutBytes = 16 * 1024 * 1024;
+
+// A layout file as its readers see it: at most MaxLayoutBytes of a regular file, and of its sections
+// only GEN_1..GEN_50, the objects a layout can hold; further sections are not even kept. status()
+// and damaged() say whether the file could be used.
+IniFile readLayoutIni(const QString &path);
+
 struct LayoutReadOptions {
     uint32_t fontColour = 0xFFFFFFFF; // taken when an element's colour text is unusable
 };
@@ -36,7 +44,8 @@ struct LayoutReadOptions {
 // Builds the objects of the sections GEN_1..GEN_50 into the model (normally just cleared). Absent
 // sections are skipped without renumbering; every bad value takes its fallback.
 void readLayout(DashboardModel &model, const IniFile &ini, const LayoutReadOptions &options = {});
-// The same from a file; false (and nothing built) when the file does not exist.
+// The same from a file (readLayoutIni); false (and nothing built) when the file does not exist or
+// is refused.
 bool loadLayoutFile(DashboardModel &model, const QString &path, const LayoutReadOptions &options = {});
 
 // The object under edit, as the object editor holds it: frame 0 is the object (kind = object kind),

@@ -26,78 +26,117 @@ QString decodeText(const QByteArray &bytes)
     return QString::fromLatin1(body);
 }
 
-IniFile IniFile::load(const QString &path)
+IniFile IniFile::load(const QString &path, qint64 maxBytes, const SectionFilter &keep)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return IniFile();
-    IniFile ini = parse(f.readAll());
-    ini.m_exists = true;
-    return ini;
+    QByteArray bytes;
+    const ReadStatus status = readWholeFile(path, maxBytes, bytes);
+    if (status != ReadStatus::Read) {
+        IniFile none;
+        none.m_status = status;
+        return none;
+    }
+    return parse(bytes, keep);
 }
 
-IniFile IniFile::parse(const QByteArray &bytes)
+IniFile IniFile::parse(const QByteArray &bytes, const SectionFilter &keep)
 {
     IniFile ini;
     ini.m_exists = true;
-    const QString text = decodeText(bytes);
+    ini.m_bytes = bytes.size();
+    const QString decoded = decodeText(bytes);
+    // Lines are looked at in place; only the names and values kept are copied.
+    const QStringView text(decoded);
     Section *current = nullptr;
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
         qsizetype end = pos;
-        while (end < n && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+        while (end < n && text[end] != u'\n' && text[end] != u'\r')
             ++end;
-        const QString line = text.mid(pos, end - pos).trimmed();
+        const QStringView line = text.mid(pos, end - pos).trimmed();
         pos = end + 1;
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+        if (line.isEmpty() || line.startsWith(u';'))
             continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype close = line.indexOf(QLatin1Char(']'));
-            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            current = ini.findSection(name);
-            if (!current) {
-                ini.m_sections.push_back(Section{name, {}, {}});
-                current = &ini.m_sections.back();
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
+            // The keys of a section nobody reads are passed over with it.
+            if (keep && !keep(name)) {
+                current = nullptr;
+                continue;
             }
+            current = ini.findSection(name);
+            if (!current)
+                current = &ini.addSection(name);
             continue;
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || !current)
+        if (!current)
             continue;
-        const QString key = line.left(eq).trimmed();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toString();
         if (key.isEmpty())
             continue;
         // The first occurrence of a key wins, as with the original reader.
         if (!current->find(key))
-            current->add(key, line.mid(eq + 1).trimmed());
+            current->add(key, line.mid(eq + 1).trimmed().toString());
     }
     return ini;
 }
 
+int IniFile::Section::position(const QString &key) const
+{
+    if (index.isEmpty()) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].key.compare(key, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+    return index.value(key.toCaseFolded(), -1);
+}
+
 const IniFile::Entry *IniFile::Section::find(const QString &key) const
 {
-    const auto it = index.constFind(key.toCaseFolded());
-    return it == index.constEnd() ? nullptr : &entries[size_t(*it)];
+    const int i = position(key);
+    return i < 0 ? nullptr : &entries[size_t(i)];
 }
 
 void IniFile::Section::add(const QString &key, const QString &value)
 {
-    index.insert(key.toCaseFolded(), int(entries.size()));
     entries.push_back(Entry{key, value});
+    if (!index.isEmpty()) {
+        index.insert(key.toCaseFolded(), int(entries.size()) - 1);
+    } else if (entries.size() > IndexFrom) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            index.insert(entries[i].key.toCaseFolded(), int(i));
+    }
+}
+
+bool IniFile::damaged() const
+{
+    if (m_status != ReadStatus::Read && m_status != ReadStatus::Missing)
+        return true;
+    return m_exists && m_bytes > 0 && m_sections.empty();
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    for (const Section &s : m_sections)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    ++m_comparisons;
+    const auto it = m_sectionIndex.constFind(name.toCaseFolded());
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[size_t(*it)];
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)
 {
     return const_cast<Section *>(static_cast<const IniFile *>(this)->findSection(name));
+}
+
+IniFile::Section &IniFile::addSection(const QString &name)
+{
+    m_sectionIndex.insert(name.toCaseFolded(), int(m_sections.size()));
+    m_sections.push_back(Section{name, {}, {}});
+    return m_sections.back();
 }
 
 const IniFile::Entry *IniFile::findEntry(const QString &section, const QString &key) const
@@ -175,10 +214,8 @@ double IniFile::readFloat(const QString &section, const QString &key, double fal
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     Section *s = findSection(section);
-    if (!s) {
-        m_sections.push_back(Section{section, {}, {}});
-        s = &m_sections.back();
-    }
+    if (!s)
+        s = &addSection(section);
     // A value never spans lines: a line break would split the key=value line in the file.
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -201,11 +238,15 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 
 void IniFile::eraseSection(const QString &section)
 {
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
-        if (it->name.compare(section, Qt::CaseInsensitive) == 0) {
-            m_sections.erase(it);
-            return;
-        }
+    const auto it = m_sectionIndex.find(section.toCaseFolded());
+    if (it == m_sectionIndex.end())
+        return;
+    const int pos = *it;
+    m_sections.erase(m_sections.begin() + pos);
+    m_sectionIndex.erase(it);
+    for (auto &i : m_sectionIndex)
+        if (i > pos)
+            --i;
 }
 
 void IniFile::deleteKey(const QString &section, const QString &key)
@@ -213,12 +254,13 @@ void IniFile::deleteKey(const QString &section, const QString &key)
     Section *s = findSection(section);
     if (!s)
         return;
-    const auto it = s->index.find(key.toCaseFolded());
-    if (it == s->index.end())
+    const int pos = s->position(key);
+    if (pos < 0)
         return;
-    const int pos = *it;
     s->entries.erase(s->entries.begin() + pos);
-    s->index.erase(it);
+    if (s->index.isEmpty())
+        return;
+    s->index.remove(key.toCaseFolded());
     for (auto &i : s->index)
         if (i > pos)
             --i;

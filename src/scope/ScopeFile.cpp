@@ -39,18 +39,11 @@ void setError(QString *error, const QString &text)
 // touched.
 bool openRecording(QFile &f, const QString &path, QString *error)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        setError(error, info.isDir() ? QStringLiteral("a folder, not a recording")
-                                     : QStringLiteral("not a regular file (a device, a pipe or a socket)"));
-        return false;
-    }
-    f.setFileName(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, f.errorString());
-        return false;
-    }
-    return true;
+    QString why;
+    if (openRegularFile(f, path, &why) == ReadStatus::Read)
+        return true;
+    setError(error, why);
+    return false;
 }
 
 } // namespace
@@ -122,6 +115,12 @@ std::array<int, 9> readTags(const IniFile &ini)
     return tags;
 }
 
+IniFile loadTagFile(const QString &path)
+{
+    return IniFile::load(path, MaxTagFileBytes,
+                         [](const QString &name) { return name.compare(QLatin1String("Tag"), Qt::CaseInsensitive) == 0; });
+}
+
 bool inspectTraceFile(const QString &path, TraceFileInfo &info, QString *error)
 {
     QFile f;
@@ -129,7 +128,13 @@ bool inspectTraceFile(const QString &path, TraceFileInfo &info, QString *error)
         return false;
     const QString tagPath = findTagFile(path);
     if (!tagPath.isEmpty()) {
-        info.format = TraceFormat::legacyFormat(readTags(IniFile::load(tagPath)));
+        const IniFile tags = loadTagFile(tagPath);
+        // Channels guessed from a tag file that was never read would show wrong values.
+        if (!tags.exists()) {
+            setError(error, QStringLiteral("the tag file %1: %2").arg(tagPath, readStatusText(tags.status())));
+            return false;
+        }
+        info.format = TraceFormat::legacyFormat(readTags(tags));
     } else {
         const QByteArray head = f.read(HeaderSize);
         if (head.size() < HeaderSize) {

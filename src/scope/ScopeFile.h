@@ -49,6 +49,10 @@ QString tagFilePath(const QString &dataPath);
 QString findTagFile(const QString &dataPath);
 // Tag codes of channels 1..8 from section "Tag", keys "1".."8" (missing or unreadable: 0).
 std::array<int, 9> readTags(const IniFile &ini);
+// A tag file holds eight short lines; one larger than this is no tag file.
+inline constexpr qint64 MaxTagFileBytes = 1024 * 1024;
+// The tag file at path as readTags needs it: its section "Tag" only, of at most MaxTagFileBytes.
+IniFile loadTagFile(const QString &path);
 
 // ---- reading ----
 
@@ -60,8 +64,8 @@ struct TraceFileInfo {
 
 // Recognises the file's format and reads its sample period. False, with error set, when the file
 // is not a regular file (a pipe or a device is refused without being opened), cannot be opened,
-// is shorter than its header, or has a period field that is not a number. readWindow and
-// exportCsv refuse the same files.
+// is shorter than its header, has a period field that is not a number, or has a tag file that
+// cannot be read. readWindow and exportCsv refuse the same files.
 bool inspectTraceFile(const QString &path, TraceFileInfo &info, QString *error = nullptr);
 
 // The records an oscilloscope shows, worked out from the file's size.

@@ -240,12 +240,18 @@ constexpr BuiltIn BuiltInList[] = {
     {"FNT_Underline", "Underline"},
     {"FNT_StrikeOut", "StrikeOut"},
     {"FNT_Style_UnderLine", "UnderLine"},
+
+    // A settings or layout file that cannot be read, and a data folder another window uses.
+    {"MSG_File_Damaged_Kept", "A file that cannot be read has been set aside as"},
+    {"MSG_File_Damaged_Left", "A file that cannot be read is left unchanged and will not be overwritten:"},
+    {"MSG_Folder_In_Use", "Another window of the program uses this data folder: settings and layout changes made in "
+                          "this window are not saved."},
 };
 
 constexpr int BuiltInCount = int(std::size(BuiltInList));
 // The long-standing list and its order, then the program's own additions.
 constexpr int LongStandingCount = 223;
-static_assert(BuiltInCount == LongStandingCount + 31);
+static_assert(BuiltInCount == LongStandingCount + 34);
 
 struct Tables {
     QStringList keys;
@@ -451,7 +457,10 @@ void Language::build(std::vector<QString> &texts) const
         } else if (!QFileInfo(path).isFile()) {
             why = QStringLiteral("%1 does not exist").arg(path);
         } else {
-            file = IniFile::load(path);
+            // Every text of every language fits in a few hundred kilobytes, even as UTF-16.
+            constexpr qint64 MaxLanguageBytes = 1024 * 1024;
+            file = IniFile::load(path, MaxLanguageBytes,
+                                 [](const QString &name) { return name.compare(Section, Qt::CaseInsensitive) == 0; });
             // An empty file, or one without a single text of this program, is no language file:
             // it would show the keys' English texts under another language's name.
             bool anyKey = false;
@@ -462,6 +471,8 @@ void Language::build(std::vector<QString> &texts) const
                 }
             if (anyKey)
                 open = true;
+            else if (!file.exists())
+                why = QStringLiteral("%1: %2").arg(path, readStatusText(file.status()));
             else
                 why = QStringLiteral("%1 is not a language file").arg(path);
         }

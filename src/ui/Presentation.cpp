@@ -73,7 +73,9 @@ void Presentation::languageChanged()
     showProblem(m_deps.language.takeFallbackMessage());
 }
 
-void Presentation::reportStartupProblems()
+void Presentation::reportStartupProblems() { showProblem(takeStartupProblems()); }
+
+QString Presentation::takeStartupProblems()
 {
     QStringList problems;
     if (!m_startupStyleProblem.isEmpty())
@@ -81,7 +83,7 @@ void Presentation::reportStartupProblems()
     const QString language = m_deps.language.takeFallbackMessage();
     if (!language.isEmpty())
         problems << language;
-    showProblem(problems.join(QLatin1Char('\n')));
+    return problems.join(QLatin1Char('\n'));
 }
 
 void Presentation::carryOut(const SelectionModel::Outcome &o, int subIndex)

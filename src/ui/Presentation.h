@@ -81,6 +81,9 @@ public:
 
     // At start-up, once the window exists: what fell back (style, language), in one message.
     void reportStartupProblems();
+    // The same text without showing it (empty when nothing fell back), for a caller that has more
+    // to say at start-up in the same message.
+    QString takeStartupProblems();
 
 private:
     void showProblem(const QString &text);

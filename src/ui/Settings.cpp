@@ -93,8 +93,8 @@ int fontSizeIndex(int32_t size)
 
 } // namespace
 
-void ApplySettingsDefaults(Settings &settings, const Paths &paths, int workAreaWidth,
-                           int workAreaHeight)
+SettingsRead ApplySettingsDefaults(Settings &settings, const Paths &paths, int workAreaWidth,
+                                   int workAreaHeight)
 {
     STS_Record &s = settings.sts;
     s.Run_App = false;
@@ -151,14 +151,20 @@ void ApplySettingsDefaults(Settings &settings, const Paths &paths, int workAreaW
     settings.colours.trace = kTraceColours;
     settings.colours.scale = kScaleColours;
 
-    LoadSettings(settings, paths);
+    return LoadSettings(settings, paths);
 }
 
-void LoadSettings(Settings &settings, const Paths &paths)
+SettingsRead LoadSettings(Settings &settings, const Paths &paths)
 {
-    const IniFile ini = IniFile::load(paths.settingsFile);
+    const IniFile ini = IniFile::load(paths.settingsFile, kMaxSettingsBytes, [](const QString &name) {
+        for (const QString &known : {SET, CON, GEN, FNT, COL, FCC, GLS, LOG, OMR, OSC})
+            if (name.compare(known, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    });
+    const SettingsRead read{ini.status(), ini.damaged()};
     if (!ini.exists())
-        return;
+        return read;
     STS_Record &s = settings.sts;
     ColourTables &c = settings.colours;
 
@@ -248,6 +254,7 @@ void LoadSettings(Settings &settings, const Paths &paths)
         c.trace[i] = readColour(ini, OSC, key("Color_", int(i)), c.trace[i], s.FNT_Color);
     for (size_t i = 0; i < c.scale.size(); ++i)
         c.scale[i] = readColour(ini, OSC, key("Color_Scale_", int(i)), c.scale[i], s.FNT_Color);
+    return read;
 }
 
 WindowValues WindowValues::fromRecord(const STS_Record &sts)

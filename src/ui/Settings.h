@@ -3,6 +3,7 @@
 // The record is filled with built-in defaults at start-up, overlaid from the file, and written back
 // whole when the main window closes.
 
+#include "platform/OutsideFile.h"
 #include "ui/Folders.h"
 #include "ui/STS_Record.h"
 
@@ -32,15 +33,27 @@ inline constexpr std::array<const char *, 13> kGeneralColourKeys{
 inline constexpr const char *kCannotSaveFileMessage = "MSG_Cannot_Save_File";
 inline constexpr int kCannotSaveFileKind = 5;
 
+// A settings file is a few kilobytes; one larger than this is not read.
+inline constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
+
+// How the settings file was read.
+struct SettingsRead {
+    ReadStatus status = ReadStatus::Missing;
+    // The file is there but nothing of it could be read as settings (refused, or without a single
+    // section of the settings): the defaults stand, and the file must not be written over unseen.
+    bool damaged = false;
+};
+
 // Fills the record and the colour tables with the built-in defaults (the main window centred in a
 // work area of workAreaWidth x workAreaHeight), then overlays them from the settings file.
-void ApplySettingsDefaults(Settings &settings, const Paths &paths, int workAreaWidth,
-                           int workAreaHeight);
+SettingsRead ApplySettingsDefaults(Settings &settings, const Paths &paths, int workAreaWidth,
+                                   int workAreaHeight);
 
 // Overlays the record from paths.settingsFile; without a file the values stand. Values that index,
 // size or divide are range-checked, and the language and style names are kept usable as file
-// names: a bad value falls back to the built-in default.
-void LoadSettings(Settings &settings, const Paths &paths);
+// names: a bad value falls back to the built-in default. Only the settings' own sections are read,
+// of a regular file of at most kMaxSettingsBytes.
+SettingsRead LoadSettings(Settings &settings, const Paths &paths);
 
 // What the main window's live controls hold at the moment of saving.
 struct WindowValues {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "FileSizeLimit.h"
 
 using namespace qn;
@@ -56,6 +58,16 @@ public:
 };
 
 using test::FileSizeLimit;
+
+// A layout of n objects, each a value with one element, as the editor writes them.
+QByteArray layoutOf(int n)
+{
+    QByteArray out;
+    for (int i = 1; i <= n; ++i)
+        out += "[GEN_" + QByteArray::number(i) + "]\nTag=1\nPage=1\n" + geometryLines("", 1, 170, 96, 4, 4) +
+               "Obj=1\nObj1_Type=3\nObj1_Color=Lime\n" + geometryLines("Obj1_", 1, 60, 30, 2, 2) + "\n";
+    return out;
+}
 
 class LayoutFileTest : public ::testing::Test {
 protected:
@@ -148,6 +160,68 @@ TEST_F(LayoutFileTest, SectionsAreReadOneToFiftyWithoutRenumbering)
     ASSERT_EQ(model.objects.size(), 3u);
     EXPECT_EQ(model.object(2)->kind, 4);
     EXPECT_EQ(model.object(0)->page(), 1); // default page
+}
+
+TEST_F(LayoutFileTest, TheReaderStopsAtTheObjectLimit)
+{
+    // Objects beyond the fiftieth, and names the reader never looks up, are not even kept.
+    writeFile(path("many.loc"), layoutOf(60) + "[GEN_07]\nTag=7\n[Other]\nTag=9\n");
+    const IniFile ini = readLayoutIni(path("many.loc"));
+    EXPECT_EQ(ini.sections().size(), DashboardModel::MaxObjects);
+    EXPECT_FALSE(ini.hasSection("GEN_51"));
+    EXPECT_FALSE(ini.damaged());
+    ASSERT_TRUE(loadLayoutFile(model, path("many.loc")));
+    EXPECT_EQ(model.objectCount(), DashboardModel::MaxObjects);
+    EXPECT_EQ(model.object(49)->kind, 1);
+}
+
+TEST_F(LayoutFileTest, ALayoutOfFortyThousandObjectsIsReadInTimeLinearInTheFile)
+{
+    // Counted, not timed (bench_dashboard gives the time): the whole file parsed, then the
+    // fifty objects read from it, with one section look-up per header and per key read.
+    const int n = 40000;
+    const QByteArray bytes = layoutOf(n);
+    ASSERT_GT(bytes.size(), 3'000'000);
+    const IniFile ini = IniFile::parse(bytes);
+    ASSERT_EQ(ini.sections().size(), n);
+    readLayout(model, ini);
+    EXPECT_EQ(model.objectCount(), DashboardModel::MaxObjects);
+    const quint64 keysRead = 50 * 21; // the keys the reader looks up in each of its fifty sections
+    EXPECT_LE(ini.sectionComparisons(), quint64(n) + 2 * keysRead);
+}
+
+TEST_F(LayoutFileTest, WhatCannotBeALayoutIsRefusedOrDamaged)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.loc")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.loc")));
+    writeFile(path("huge.loc"), layoutOf(1) + QByteArray(int(MaxLayoutBytes), ';'));
+    writeFile(path("garbage.loc"), QByteArray(3000, '\xA5'));
+    writeFile(path("beyond.loc"), "[GEN_51]\nTag=1\n");
+    writeFile(path("empty.loc"), QByteArray());
+    const struct {
+        const char *name;
+        ReadStatus status;
+        bool damaged;
+    } cases[] = {
+        {"fifo.loc", ReadStatus::NotAFile, true},   {"zero.loc", ReadStatus::NotAFile, true},
+        {"huge.loc", ReadStatus::TooLarge, true},   {"garbage.loc", ReadStatus::Read, true},
+        {"beyond.loc", ReadStatus::Read, true},     {"empty.loc", ReadStatus::Read, false},
+        {"missing.loc", ReadStatus::Missing, false},
+    };
+    const QString working = path("work.loc");
+    writeFile(working, "[GEN_1]\nTag=1\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const IniFile ini = readLayoutIni(path(c.name));
+        EXPECT_EQ(ini.status(), c.status);
+        EXPECT_EQ(ini.damaged(), c.damaged);
+        DashboardModel m;
+        EXPECT_EQ(loadLayoutFile(m, path(c.name)), c.status == ReadStatus::Read);
+        EXPECT_EQ(m.objectCount(), 0);
+        // What the reader refuses never becomes the working layout either.
+        EXPECT_EQ(importLayout(path(c.name), working), c.status == ReadStatus::Read);
+        writeFile(working, "[GEN_1]\nTag=1\n");
+    }
 }
 
 TEST_F(LayoutFileTest, MissingAndBadValuesTakeTheirFallbacks)

@@ -189,6 +189,25 @@ TEST(ScopeFileRead, APipeOrAFolderIsRefusedWithoutBeingOpened)
     ::close(writer);
 }
 
+TEST(ScopeFileRead, AFifoOrATagFileTooLargeIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    // Opening a FIFO for reading would wait for a writer for ever.
+    const QString fifo = dir.filePath("pipe.osc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A legacy recording whose tag file is far larger than the eight lines it holds.
+    const QString data = dir.filePath("run.osc");
+    ASSERT_TRUE(writeFile(data, QByteArray(16 * 4, '\x01')));
+    ASSERT_TRUE(writeFile(dir.filePath("run.cp"), "[Tag]\n1=3\n" + QByteArray(int(MaxTagFileBytes), ';')));
+    for (const QString &path : {fifo, data}) {
+        TraceFileInfo info;
+        QString error;
+        EXPECT_FALSE(inspectTraceFile(path, info, &error)) << qPrintable(path);
+        EXPECT_FALSE(error.isEmpty()) << qPrintable(path);
+    }
+    EXPECT_EQ(loadTagFile(dir.filePath("run.cp")).status(), ReadStatus::TooLarge);
+}
+
 TEST(ScopeWindow, ShortWindowLastFullWindowAndAPartialRecord)
 {
     const TraceFormat f = TraceFormat::standard(125);

@@ -46,9 +46,9 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     const QStringList &keys = Language::builtInKeys();
     const QStringList &texts = Language::builtInTexts();
     // The 223 long-standing keys in their places, then the program's own messages.
-    ASSERT_EQ(Language::builtInCount(), 254);
-    ASSERT_EQ(keys.size(), 254);
-    ASSERT_EQ(texts.size(), 254);
+    ASSERT_EQ(Language::builtInCount(), 257);
+    ASSERT_EQ(keys.size(), 257);
+    ASSERT_EQ(texts.size(), 257);
     EXPECT_EQ(keys[0], "Settings");
     EXPECT_EQ(keys[14], "Gas");
     EXPECT_EQ(keys[70], "Drives");
@@ -178,12 +178,15 @@ TEST_F(LanguageTest, UnusableFileOfAChosenLanguageFallsBackWithOneMessage)
     writeFile("Empty.lng", "");
     writeFile("Binary.lng", QByteArray("\x00\x01\xff\xfe\x00garbage", 12));
     writeLng("Foreign", QStringLiteral("Setings=Typo\nNot_A_Key=x\n"));
+    // Its texts would do, but no language file is a megabyte: it is not read at all.
+    writeLng("Huge", QStringLiteral("Settings=Huge\n") + QString(1024 * 1024, QLatin1Char(';')));
     const struct {
         const char *language;
         const char *says;
     } cases[] = {{"Empty", "is not a language file"},
                  {"Binary", "is not a language file"},
                  {"Foreign", "is not a language file"},
+                 {"Huge", "too large"},
                  {"Gone", "does not exist"},
                  {"../Evil", "cannot be a file name"}};
     for (const auto &c : cases) {

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 using namespace qn;
 
 namespace {
@@ -75,6 +78,46 @@ TEST_F(SettingsTest, WithoutAFileTheDefaultsStand)
     const Settings small = start(799, 401);
     EXPECT_EQ(small.sts.GEN_Pos_X, 0);
     EXPECT_EQ(small.sts.GEN_Pos_Y, -99);
+}
+
+TEST_F(SettingsTest, AFileOfWhichNothingCanBeReadLeavesTheDefaultsAndIsCalledDamaged)
+{
+    const QString file = paths.settingsFile;
+    const auto writeBytes = [&](const QByteArray &bytes) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const struct {
+        const char *what;
+        std::function<bool()> make;
+        ReadStatus status;
+        bool damaged;
+        const char *style; // read, or the default
+    } cases[] = {
+        {"garbage", [&] { return writeBytes(QByteArray(500, '\x01') + "\nStyle=Dark\n"); }, ReadStatus::Read, true,
+         "Transparent"},
+        {"only foreign sections", [&] { return writeBytes("[Foreign]\nStyle=Dark\n"); }, ReadStatus::Read, true,
+         "Transparent"},
+        {"larger than any settings file",
+         [&] { return writeBytes("[SET]\nStyle=Dark\n" + QByteArray(int(kMaxSettingsBytes), ';')); },
+         ReadStatus::TooLarge, true, "Transparent"},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }, ReadStatus::NotAFile, true,
+         "Transparent"},
+        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), file); }, ReadStatus::NotAFile,
+         true, "Transparent"},
+        {"empty", [&] { return writeBytes(QByteArray()); }, ReadStatus::Read, false, "Transparent"},
+        {"sound", [&] { return writeBytes("[SET]\nStyle=Dark\n"); }, ReadStatus::Read, false, "Dark"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        ASSERT_TRUE(c.make());
+        Settings s;
+        const SettingsRead read = ApplySettingsDefaults(s, paths, 1920, 1080);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.damaged, c.damaged);
+        EXPECT_EQ(s.sts.Style, QString::fromLatin1(c.style));
+    }
 }
 
 TEST_F(SettingsTest, FirstSaveWritesEveryKeyInFileOrder)
