@@ -131,7 +131,14 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
                              core.board, core.deps.bluetooth, core.deps.ports, core.scan, core.events,
                              headerText(core.deps.paths.programName)},
         this, Label_Header, m_dashboard.get());
-    core.presentation.view.refreshDashboard = [this] { refreshDashboard(); };
+    // A choice of colours, font or language: the dashboard and the remote-control panel show it at
+    // once. The panel repaints only what its LED pattern changes, so a new colour on an unchanged
+    // pattern would otherwise wait for the next change of pattern.
+    core.presentation.view.refreshDashboard = [this] {
+        m_remote->applyColourScheme();
+        refreshDashboard();
+    };
+    core.presentation.view.styleApplied = [this](const QString &) { m_remote->applyColourScheme(); };
     m_forms->adopt(m_oscForm.get());
     m_forms->setOscilloscopeForm([this] { m_oscForm->showPage(OscForm::Menu); });
     // The oscilloscope form's colour pages choose through the selection form's colour lists; the
