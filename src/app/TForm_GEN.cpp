@@ -109,12 +109,14 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
 
     core.window.host = this;
     core.window.completeStartup = [this] { completeStartup(); };
-    // Event 2, after the size changed (maximise, restore, an edge drag): the after-size-change
-    // steps with the rescale, then every page fitted to the new size and the layout written.
+    // Event 2, after the size changed (maximise, restore, an edge drag, a window manager or any
+    // other resize once it has settled): the after-size-change steps with the rescale, then every
+    // page fitted to the new size and the layout written. An event 2 that finds the dashboard's
+    // room as it was fitted last leaves the layout alone.
     core.window.refit = [this] {
         m_frame->fillWorkAreaIfMaximised();
         m_frame->applyAfterSizeChange();
-        if (m_startupComplete)
+        if (m_startupComplete && currentSizes() != m_fittedSizes)
             fitAllPagesAndSave();
     };
     core.window.close = [this] { closeNow(); };
@@ -346,8 +348,13 @@ void TForm_GEN::completeStartup()
     TabControl->setCurrentIndex(qBound(0, m_core.settings.sts.Page_Index, TabControl->count() - 1));
     m_frame->applyAfterSizeChange();
     m_sizes = currentSizes();
+    m_fittedSizes = m_sizes;
     if (m_fitPending)
         firstRunFit();
+    // A layout left at another window size (a larger screen, a window the screen could not hold)
+    // is fitted to this one when any object would be cut off or covered by the remote control.
+    if (!layoutWithinWindow(dashboardBoxes(), fitGeometry()))
+        fitAllPagesAndSave();
     m_wait->stop();
     m_startupComplete = true;
     if (onStartupComplete)
@@ -440,13 +447,19 @@ void TForm_GEN::firstRunFit()
         fitAllPagesAndSave();
 }
 
-void TForm_GEN::fitAllPagesAndSave()
+std::vector<Box> TForm_GEN::dashboardBoxes() const
 {
     std::vector<Box> boxes;
     const auto &objects = m_core.board.objects;
     for (size_t i = 0; i < objects.size(); ++i)
         if (objects[i])
             boxes.push_back(Box{int(i), objects[i]->shownPage(), QRectF(objects[i]->rect)});
+    return boxes;
+}
+
+void TForm_GEN::fitAllPagesAndSave()
+{
+    std::vector<Box> boxes = dashboardBoxes();
     const FitAllResult result = fitAllPages(boxes, fitGeometry());
     for (const Box &b : boxes)
         m_dashboard->setObjectRect(b.id, b.rect.toRect());
@@ -455,6 +468,9 @@ void TForm_GEN::fitAllPagesAndSave()
         TabControl->setCurrentIndex(result.pageIndex);
     if (saveLayout(m_core.board, m_core.deps.paths.layoutFile) != LayoutSaveResult::Saved)
         m_core.messages.showMessage(MsgKind::ErrorWithOk, QStringLiteral("MSG_Cannot_Save_File"), MsgColour::Error);
+    // The fitted layout is what the next rescale starts from.
+    m_sizes = currentSizes();
+    m_fittedSizes = m_sizes;
     refreshDashboard();
 }
 
