@@ -6,6 +6,8 @@
 #include "dashboard/LayoutFile.h"
 #include "ui/SubFormShell.h"
 
+#include <QFileInfo>
+
 namespace qn {
 
 AppCore::AppCore(Deps d)
@@ -54,7 +56,10 @@ AppCore::AppCore(Deps d)
                                      [this](int code, int delay) { events.post(uint8_t(code), delay); },
                                      [this](int mode) { dialog.open(mode); }})
 {
+    const bool firstStart = !QFileInfo::exists(deps.paths.settingsFile);
     ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight);
+    if (firstStart)
+        chooseFirstStartLink(settings.sts, deps.bluetooth, deps.ports);
     if (!deps.demoPort.isEmpty())
         m_demo = applyDemoPort(settings.sts, deps.demoPort);
     // Not a modal box: the table is looked up three times per answer.

@@ -203,12 +203,14 @@ constexpr BuiltIn BuiltInList[] = {
     {"MSG_EDT_Page_Full", "The page holds 50 objects, as many as it can: the object stays where it was."},
     {"MSG_Layout_Full", "The layout holds 50 objects, as many as it can: no object can be added."},
     {"MSG_GEN_Load_Nothing", "The current layout is kept: no dashboard object can be read from"},
+    {"MSG_Connect_No_Device", "Failed to connect: no device found. Choose the port or the device in "
+                              "Settings (\u2261) \u2192 Connection."},
 };
 
 constexpr int BuiltInCount = int(std::size(BuiltInList));
 // The long-standing list and its order, then the program's own additions.
 constexpr int LongStandingCount = 223;
-static_assert(BuiltInCount == LongStandingCount + 5);
+static_assert(BuiltInCount == LongStandingCount + 6);
 
 struct Tables {
     QStringList keys;

@@ -45,9 +45,9 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     const QStringList &keys = Language::builtInKeys();
     const QStringList &texts = Language::builtInTexts();
     // The 223 long-standing keys in their places, then the program's own messages.
-    ASSERT_EQ(Language::builtInCount(), 228);
-    ASSERT_EQ(keys.size(), 228);
-    ASSERT_EQ(texts.size(), 228);
+    ASSERT_EQ(Language::builtInCount(), 229);
+    ASSERT_EQ(keys.size(), 229);
+    ASSERT_EQ(texts.size(), 229);
     EXPECT_EQ(keys[0], "Settings");
     EXPECT_EQ(keys[14], "Gas");
     EXPECT_EQ(keys[70], "Drives");
