@@ -171,12 +171,13 @@ TEST(EcuModel, GasLevelFallsOnGasAndRefills)
 
 // Half an hour of driving on gas, sampled every 100 ms as the tool polls: the level never rises
 // while the engine burns gas; the tank is filled only at a stop, standing at idle, with the engine
-// off, and the drive goes on from there with a full tank, never having run dry.
+// off (and stays off a while with the tank full, so that a smoothed level shows it full), and the
+// drive goes on from there with a full tank, never having run dry.
 TEST(EcuModel, TheTankIsFilledOnlyAtAStopWithTheEngineOff)
 {
     EcuModel m(5);
     const QByteArray cfg = configFrame(m);
-    int stops = 0, lowest = 1023;
+    int stops = 0, lowest = 1023, fullWhileStopped = 0;
     bool wasStopped = false;
     Reading before{};
     int risingFrom = -1; // the level reading a second ago while running
@@ -191,8 +192,11 @@ TEST(EcuModel, TheTankIsFilledOnlyAtAStopWithTheEngineOff)
             EXPECT_TRUE(before.status & Status::EngineOn);
             EXPECT_FALSE(r.status & Status::EngineOn);
         }
+        if (stopped)
+            fullWhileStopped = r.levelRaw >= 810 ? fullWhileStopped + 1 : 0;
         if (!stopped && wasStopped) {
             EXPECT_GE(r.levelRaw, 810); // full
+            EXPECT_GE(fullWhileStopped, 100); // ten seconds and more
             EXPECT_TRUE(r.status & Status::EngineOn);
         }
         if (!stopped && r.consumptionTenths > 0 && step % 10 == 0) {

@@ -36,6 +36,9 @@ constexpr double LevelForAnotherLap = 400;
 constexpr double GasSwitchC = 35.0;       // vaporizer temperature that lets the ECU go on gas
 constexpr double LevelFull = 820;         // sender reading of a full tank
 constexpr double RefillPerSecond = 25;
+// Full, the driver pays before starting again: time enough for a tool's smoothing of the level
+// reading to show the full tank while the engine is still off.
+constexpr int PayMs = 15000;
 // The steady part of the lap, where the ECU reports its cruise mode.
 constexpr double CruiseFrom = 0.42, CruiseTo = 0.65;
 // A quick tank, so that a training run sees the level lights go out one by one within minutes:
@@ -333,9 +336,10 @@ void EcuModel::tick(int64_t now)
     }
 
     if (m_refuelling) {
-        m_level += RefillPerSecond * dt;
-        if (m_level >= LevelFull) {
-            m_level = LevelFull;
+        if (m_level < LevelFull) {
+            m_level = std::min(LevelFull, m_level + RefillPerSecond * dt);
+            m_fullSinceMs = now;
+        } else if (now - m_fullSinceMs >= PayMs) {
             m_refuelling = false; // the engine starts again and the drive goes on
         }
     } else if (m_mode == Mode::Gas) {

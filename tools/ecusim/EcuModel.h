@@ -172,6 +172,7 @@ private:
     double m_level = 820;       // sender reading, falls while on gas
     double m_exhaustC = 0;      // lags the load like a thermocouple in the exhaust
     bool m_refuelling = false;  // stopped with the engine off, the tank filling
+    int64_t m_fullSinceMs = 0;  // the tank at the stop became full
     int64_t m_driveMs = 0;      // how far the drive has come (as of the last tick)
     int64_t m_gasMs = 0, m_petrolMs = 0;
     int64_t m_savedUntil = -1, m_notSavedUntil = -1;
