@@ -94,7 +94,10 @@ AppCore::AppCore(Deps d)
                                      [this](int code, int delay) { events.post(uint8_t(code), delay); },
                                      [this](int mode) { dialog.open(mode); }})
 {
+    const bool firstStart = !QFileInfo::exists(deps.paths.settingsFile);
     m_settingsDamaged = ApplySettingsDefaults(settings, deps.paths, deps.workAreaWidth, deps.workAreaHeight).damaged;
+    if (firstStart)
+        chooseFirstStartLink(settings.sts, deps.bluetooth, deps.ports);
     if (!deps.demoPort.isEmpty())
         m_demo = applyDemoPort(settings.sts, deps.demoPort);
     // Not a modal box: the table is looked up three times per answer.

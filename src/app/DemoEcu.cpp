@@ -1,9 +1,52 @@
 #include "app/DemoEcu.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace qn {
+
+namespace {
+
+// The private folders of the demo ECUs alive in this process. The toolkit ends the process with
+// exit() when the display goes away, which runs no destructor of main's: an exit handler removes
+// what is left.
+std::set<std::string> &liveFolders()
+{
+    static std::set<std::string> *folders = new std::set<std::string>; // never destroyed: exit handlers use it
+    return *folders;
+}
+
+void removeLiveFolders()
+{
+    for (const std::string &folder : liveFolders()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    liveFolders().clear();
+}
+
+void registerFolder(const QString &path)
+{
+    static const bool handlerInstalled = std::atexit(removeLiveFolders) == 0;
+    (void)handlerInstalled;
+    liveFolders().insert(QFile::encodeName(path).toStdString());
+}
+
+void unregisterFolder(const QString &path)
+{
+    liveFolders().erase(QFile::encodeName(path).toStdString());
+}
+
+} // namespace
 
 DemoOverride applyDemoPort(STS_Record &sts, const QString &demoPort)
 {
@@ -23,7 +66,18 @@ void restoreUserConnection(STS_Record &sts, const DemoOverride &saved)
     sts.CON_Auto = saved.autoConnect;
 }
 
-DemoEcu::~DemoEcu() { stop(); }
+DemoEcu::DemoEcu()
+{
+    if (m_dir.isValid())
+        registerFolder(m_dir.path());
+}
+
+DemoEcu::~DemoEcu()
+{
+    stop();
+    if (m_dir.isValid())
+        unregisterFolder(m_dir.path()); // QTemporaryDir removes it now
+}
 
 bool DemoEcu::start(const QString &simulatorExe, QString *error, int timeoutMs)
 {
@@ -41,6 +95,15 @@ bool DemoEcu::start(const QString &simulatorExe, QString *error, int timeoutMs)
     m_proc.setProgram(simulatorExe);
     m_proc.setArguments({QStringLiteral("--link"), link});
     m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // In the child, before the simulator runs: the kernel sends it SIGTERM when the window's
+    // process ends, whatever ends it; the simulator then removes its link and quits. A window
+    // that is already gone by then leaves no simulator behind either.
+    const pid_t window = ::getpid();
+    m_proc.setChildProcessModifier([window] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != window)
+            ::_exit(1);
+    });
     m_proc.start();
     if (!m_proc.waitForStarted(timeoutMs))
         return fail(m_proc.errorString());

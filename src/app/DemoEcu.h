@@ -26,9 +26,12 @@ DemoOverride applyDemoPort(STS_Record &sts, const QString &demoPort);
 // port during the run (then that choice is theirs to keep).
 void restoreUserConnection(STS_Record &sts, const DemoOverride &saved);
 
+// The simulator ends with the window however the window ends: it is told by the kernel when the
+// window's process goes (a lost display, a crash, a kill), and the private folder goes too on every
+// way out of the process that still runs its exit handlers (the toolkit's exit on a lost display).
 class DemoEcu {
 public:
-    DemoEcu() = default;
+    DemoEcu();
     ~DemoEcu();
     DemoEcu(const DemoEcu &) = delete;
     DemoEcu &operator=(const DemoEcu &) = delete;

@@ -110,12 +110,14 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
 
     core.window.host = this;
     core.window.completeStartup = [this] { completeStartup(); };
-    // Event 2, after the size changed (maximise, restore, an edge drag): the after-size-change
-    // steps with the rescale, then every page fitted to the new size and the layout written.
+    // Event 2, after the size changed (maximise, restore, an edge drag, a window manager or any
+    // other resize once it has settled): the after-size-change steps with the rescale, then every
+    // page fitted to the new size and the layout written. An event 2 that finds the dashboard's
+    // room as it was fitted last leaves the layout alone.
     core.window.refit = [this] {
         m_frame->fillWorkAreaIfMaximised();
         m_frame->applyAfterSizeChange();
-        if (m_startupComplete)
+        if (m_startupComplete && currentSizes() != m_fittedSizes)
             fitAllPagesAndSave();
     };
     core.window.close = [this] { closeNow(); };
@@ -132,7 +134,14 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
                              core.board, core.deps.bluetooth, core.deps.ports, core.scan, core.events,
                              headerText(core.deps.paths.programName)},
         this, Label_Header, m_dashboard.get());
-    core.presentation.view.refreshDashboard = [this] { refreshDashboard(); };
+    // A choice of colours, font or language: the dashboard and the remote-control panel show it at
+    // once. The panel repaints only what its LED pattern changes, so a new colour on an unchanged
+    // pattern would otherwise wait for the next change of pattern.
+    core.presentation.view.refreshDashboard = [this] {
+        m_remote->applyColourScheme();
+        refreshDashboard();
+    };
+    core.presentation.view.styleApplied = [this](const QString &) { m_remote->applyColourScheme(); };
     m_forms->adopt(m_oscForm.get());
     m_forms->setOscilloscopeForm([this] { m_oscForm->showPage(OscForm::Menu); });
     // The oscilloscope form's colour pages choose through the selection form's colour lists; the
@@ -341,8 +350,13 @@ void TForm_GEN::completeStartup()
     TabControl->setCurrentIndex(qBound(0, m_core.settings.sts.Page_Index, TabControl->count() - 1));
     m_frame->applyAfterSizeChange();
     m_sizes = currentSizes();
+    m_fittedSizes = m_sizes;
     if (m_fitPending)
         firstRunFit();
+    // A layout left at another window size (a larger screen, a window the screen could not hold)
+    // is fitted to this one when any object would be cut off or covered by the remote control.
+    if (!layoutWithinWindow(dashboardBoxes(), fitGeometry()))
+        fitAllPagesAndSave();
     m_wait->stop();
     m_startupComplete = true;
     if (onStartupComplete)
@@ -435,13 +449,19 @@ void TForm_GEN::firstRunFit()
         fitAllPagesAndSave();
 }
 
-void TForm_GEN::fitAllPagesAndSave()
+std::vector<Box> TForm_GEN::dashboardBoxes() const
 {
     std::vector<Box> boxes;
     const auto &objects = m_core.board.objects;
     for (size_t i = 0; i < objects.size(); ++i)
         if (objects[i])
             boxes.push_back(Box{int(i), objects[i]->shownPage(), QRectF(objects[i]->rect)});
+    return boxes;
+}
+
+void TForm_GEN::fitAllPagesAndSave()
+{
+    std::vector<Box> boxes = dashboardBoxes();
     const FitAllResult result = fitAllPages(boxes, fitGeometry());
     for (const Box &b : boxes)
         m_dashboard->setObjectRect(b.id, b.rect.toRect());
@@ -450,6 +470,9 @@ void TForm_GEN::fitAllPagesAndSave()
         TabControl->setCurrentIndex(result.pageIndex);
     if (m_core.saveWorkingLayout() != LayoutSaveResult::Saved)
         m_core.messages.showMessage(MsgKind::ErrorWithOk, QStringLiteral("MSG_Cannot_Save_File"), MsgColour::Error);
+    // The fitted layout is what the next rescale starts from.
+    m_sizes = currentSizes();
+    m_fittedSizes = m_sizes;
     refreshDashboard();
 }
 

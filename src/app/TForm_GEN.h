@@ -111,6 +111,7 @@ private:
     QSizeF pageViewportSize() const;
     void firstRunFit();
     void fitAllPagesAndSave();
+    std::vector<Box> dashboardBoxes() const;
     void buildEditor();
     void setBottomPanelHeight(double remoteWidth);
     void showNameLabels(const std::vector<NameLabel> &labels);
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<ConfigForms> m_configForms;
     std::unique_ptr<EditorWidget> m_editor;
     WindowSizes m_sizes;
+    WindowSizes m_fittedSizes; // the dashboard's room when it was last fitted (or found fitting)
     bool m_fitPending = false;
     bool m_shown = false;
     bool m_closeNow = false;

@@ -6,6 +6,21 @@
 
 namespace qn {
 
+void chooseFirstStartLink(STS_Record &settings, BluetoothAccess &bluetooth, PortAccess &ports)
+{
+    if (bluetooth.available())
+        return;
+    settings.CON_Type = false;
+    QStringList present = ports.ports();
+    present.sort();
+    for (const char *prefix : {"/dev/ttyUSB", "/dev/ttyACM"})
+        for (const QString &port : present)
+            if (port.startsWith(QLatin1String(prefix))) {
+                settings.CON_Port = port;
+                return;
+            }
+}
+
 Connection::Connection(Deps deps)
     : Timer_Attempt(deps.timers, AttemptTimeoutMs), Timer_Loss(deps.timers, LossHandlingMs),
       m_deps(deps)
@@ -60,6 +75,7 @@ void Connection::start(bool byUser)
         return;
     if (byUser)
         m_deps.link.linkLost = false;
+    m_noDevice = false;
     // A new attempt takes the place of the handling of an earlier loss.
     Timer_Loss.setEnabled(false);
     m_deps.messages.showMessage(MsgKind::ConnectStart, QStringLiteral("MSG_Connect_Start"), MsgColour::Action);
@@ -81,6 +97,7 @@ void Connection::connectSerial()
 {
     const QString port = m_deps.settings.CON_Port;
     if (!m_deps.ports.present(port)) {
+        m_noDevice = true;
         connectFailed();
         return;
     }
@@ -102,9 +119,19 @@ void Connection::connectBluetooth()
 {
     BluetoothAccess &bt = m_deps.bluetooth;
     // No radio: nothing to do; the attempt's time-out ends it.
-    if (!bt.available())
+    if (!bt.available()) {
+        m_noDevice = true;
         return;
+    }
     const QString address = m_deps.settings.CON_Addr;
+    if (address.isEmpty()) {
+        // No device was ever chosen: as with one that is no longer paired, only the user can help,
+        // and the message says where.
+        Timer_Attempt.setEnabled(false);
+        m_deps.host.stopWaitIndicator();
+        m_deps.messages.showMessage(MsgKind::ErrorWithOk, QLatin1String(NoDeviceKey), MsgColour::Warning);
+        return;
+    }
     if (!bt.isPaired(address)) {
         // The attempt ends here, without a retry: only the user can pair the device again.
         Timer_Attempt.setEnabled(false);
@@ -235,6 +262,15 @@ void Connection::timeoutOrLoss()
     m_deps.events.post(EvReconnect, ReconnectDelayMs);
 }
 
+void Connection::reportNoDevice()
+{
+    // With automatic connection the failed message's countdown starts the next attempt, as for any
+    // failure (the device may be plugged in meanwhile); otherwise nothing follows, and the message
+    // stays until it has been read.
+    const int kind = m_deps.settings.CON_Auto ? MsgKind::ConnectFailed : MsgKind::ErrorWithOk;
+    m_deps.messages.showMessage(kind, QLatin1String(NoDeviceKey), MsgColour::Warning);
+}
+
 bool Connection::handleEvent(uint8_t code)
 {
     switch (code) {
@@ -246,7 +282,10 @@ bool Connection::handleEvent(uint8_t code)
         return true;
     case EvFailed:
         m_deps.host.stopWaitIndicator();
-        m_deps.messages.showMessage(MsgKind::ConnectFailed, QStringLiteral("MSG_Connect_Failed"), MsgColour::Warning);
+        if (m_noDevice)
+            reportNoDevice();
+        else
+            m_deps.messages.showMessage(MsgKind::ConnectFailed, QStringLiteral("MSG_Connect_Failed"), MsgColour::Warning);
         return true;
     case EvSuccessful:
         m_deps.host.stopWaitIndicator();

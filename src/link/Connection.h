@@ -113,11 +113,19 @@ public:
     std::function<void(const QString &address, bool paired)> onPairingFinished;
 };
 
+// A first start (no settings file yet) on a machine without a Bluetooth adapter: the built-in
+// Bluetooth link could never connect there, so the serial link is taken instead, on the first USB
+// serial adapter present (ttyUSB before ttyACM, in name order) when there is one.
+void chooseFirstStartLink(STS_Record &settings, BluetoothAccess &bluetooth, PortAccess &ports);
+
 class Connection {
 public:
     // Message kinds of the lifecycle besides those the link itself shows.
     static constexpr int KindConnectSuccessful = 2;
     static constexpr int KindNotPaired = 7;
+    // Said instead of "MSG_Connect_Failed" when the attempt failed for want of a device (the serial
+    // port is not there, no Bluetooth adapter, no Bluetooth device chosen): where to choose one.
+    static constexpr const char *NoDeviceKey = "MSG_Connect_No_Device";
     // The connecting message counts 200 steps of 100 ms and ends on the 201st tick; the
     // interrupted message 10 steps.
     static constexpr int AttemptTimeoutMs = (200 + 1) * 100;
@@ -192,8 +200,11 @@ private:
     void connectSerial();
     void cancelTimers();
 
+    void reportNoDevice();
+
     Deps m_deps;
     bool m_background = false;
+    bool m_noDevice = false; // the current attempt found no device to connect to
 };
 
 } // namespace qn

@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QLoggingCategory>
 #include <QTimer>
 
 namespace qn {
@@ -102,13 +103,41 @@ void RfcommSocket::close()
 
 // ---- PlatformBluetooth ----
 
+namespace {
+
+QLoggingCategory::CategoryFilter g_filterBefore = nullptr;
+
+// While the adapter is looked for: QtBluetooth's warnings (and the one it gives without a
+// category) are not printed. A machine without BlueZ or without an adapter would otherwise say so
+// on standard error at every start; the connection form says it where the user looks for it.
+void quietBluetooth(QLoggingCategory *category)
+{
+    if (g_filterBefore)
+        g_filterBefore(category);
+    // By name: the filter runs under the registry's lock, which asking for the default category
+    // could take again.
+    if (qstrncmp(category->categoryName(), "qt.bluetooth", 12) == 0 || qstrcmp(category->categoryName(), "default") == 0)
+        category->setEnabled(QtWarningMsg, false);
+}
+
+std::unique_ptr<QBluetoothLocalDevice> quietLocalDevice()
+{
+    g_filterBefore = QLoggingCategory::installFilter(quietBluetooth);
+    auto device = std::make_unique<QBluetoothLocalDevice>();
+    QLoggingCategory::installFilter(g_filterBefore);
+    g_filterBefore = nullptr;
+    return device;
+}
+
+} // namespace
+
 PlatformBluetooth::PlatformBluetooth() = default;
 PlatformBluetooth::~PlatformBluetooth() = default;
 
 QBluetoothLocalDevice &PlatformBluetooth::local()
 {
     if (!m_local) {
-        m_local = std::make_unique<QBluetoothLocalDevice>();
+        m_local = quietLocalDevice();
         QBluetoothLocalDevice *dev = m_local.get();
         // The outcome of a pairing request: paired (or, for a device that pairs without a bond,
         // authorised), refused by the device or the user, or failed.

@@ -246,12 +246,16 @@ constexpr BuiltIn BuiltInList[] = {
     {"MSG_File_Damaged_Left", "A file that cannot be read is left unchanged and will not be overwritten:"},
     {"MSG_Folder_In_Use", "Another window of the program uses this data folder: settings and layout changes made in "
                           "this window are not saved."},
+
+    // A connection that failed for want of a device, and where to choose one.
+    {"MSG_Connect_No_Device", "Failed to connect: no device found. Choose the port or the device in "
+                              "Settings (\u2261) \u2192 Connection."},
 };
 
 constexpr int BuiltInCount = int(std::size(BuiltInList));
 // The long-standing list and its order, then the program's own additions.
 constexpr int LongStandingCount = 223;
-static_assert(BuiltInCount == LongStandingCount + 34);
+static_assert(BuiltInCount == LongStandingCount + 35);
 
 struct Tables {
     QStringList keys;

@@ -254,6 +254,28 @@ QRect normalBounds(const STS_Record &sts, const QList<QRect> &allScreens)
 
 } // namespace
 
+QRect withinScreen(QRect window, const QList<QRect> &workAreas)
+{
+    int64_t covered = 0;
+    const QRect *best = nullptr;
+    int64_t bestArea = -1;
+    for (const QRect &wa : workAreas) {
+        if (wa.isEmpty())
+            continue;
+        const int64_t a = area(window.intersected(wa));
+        covered += a;
+        if (a > bestArea) {
+            bestArea = a;
+            best = &wa;
+        }
+    }
+    if (!best || covered >= area(window))
+        return window;
+    if (window.width() <= best->width() && window.height() <= best->height())
+        return window;
+    return fitInto(window, *best);
+}
+
 Placement placeWindow(STS_Record &sts, const QList<QRect> &screens)
 {
     Placement p;

@@ -70,6 +70,12 @@ QRect applyMinimumSize(QRect window);
 // first when none is). A null rectangle when it already covers that area, within slack pixels.
 QRect maximisedFallback(QRect window, const QList<QRect> &workAreas, int slack = 16);
 
+// A normal window that the window system made larger than its screen (restored to the bounds it had
+// on a larger screen, or sized from outside past the screen): shrunk to the work area of the screen
+// it lies mostly on and pushed inside it, so that the whole dashboard can be seen. A window that is
+// wholly on the screens (also across two of them) or no larger than its screen stays as it is.
+QRect withinScreen(QRect window, const QList<QRect> &workAreas);
+
 // The two looks of the maximise button, named by the style they take.
 enum class MaxButtonRole { Maximise, Restore };
 const char *maxButtonStyle(MaxButtonRole role); // "addtoolbutton" / "deleteitembutton"

@@ -15,8 +15,9 @@ namespace qn {
 namespace {
 
 constexpr int kPollMs = 10;
-// The window system reports no release at the end of a resize it runs; a pause in the stream of
-// size changes this long ends the drag.
+// A change of size has settled when no other follows for this long: the window system reports no
+// release at the end of a resize it runs, and a window manager or a tool resizing the window sends
+// a stream of sizes too. Then the dashboard is fitted to the size it came to, once.
 constexpr int kSettleMs = 200;
 
 Qt::CursorShape shapeOf(FrameCursor c)
@@ -68,7 +69,7 @@ WindowFrameWidget::WindowFrameWidget(QWidget *window, QWidget *header, QWidget *
     m_moveTimer.onTimer = [this] { moveTick(); };
     m_settleTimer.onTimer = [this] {
         m_settleTimer.setEnabled(false);
-        endSystemResize();
+        sizeSettled();
     };
 
     if (!(window->windowFlags() & Qt::FramelessWindowHint))
@@ -372,10 +373,32 @@ void WindowFrameWidget::windowGeometryChanged(bool resized)
     if (windowState() == WindowState::Minimised)
         return;
     applyAfterSizeChange();
-    if (resized && m_systemResize) {
+    // Whoever changed the size (the window system's resize, a window manager, a tool), event 2
+    // follows once the sizes stop coming.
+    if (resized) {
         m_settleTimer.setEnabled(false);
         m_settleTimer.setEnabled(true);
     }
+}
+
+void WindowFrameWidget::sizeSettled()
+{
+    if (m_systemResize) {
+        endSystemResize();
+        return;
+    }
+    if (!m_window)
+        return;
+    if (windowState() == WindowState::Normal) {
+        const QRect now = m_window->geometry();
+        const QRect inside = withinScreen(now, screenWorkAreas ? screenWorkAreas() : QList<QRect>{});
+        if (inside != now) {
+            m_window->setGeometry(inside); // its own size change follows, and settles in turn
+            return;
+        }
+    }
+    if (postEvent2)
+        postEvent2();
 }
 
 void WindowFrameWidget::fillWorkAreaIfMaximised()

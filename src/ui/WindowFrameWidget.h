@@ -68,7 +68,9 @@ public:
 
     // Re-places the open secondary forms and rescales the dashboard; must cope with any time.
     std::function<void()> afterSizeChange;
-    // Posts event 2 with 100 ms: after an edge drag ends and after the maximise button.
+    // Posts event 2 with 100 ms: after an edge drag ends, after the maximise button, and after any
+    // other change of the window's size once it has settled (a normal window larger than its screen
+    // is first brought inside it).
     std::function<void()> postEvent2;
     // The dashboard editor is open: the border band does nothing.
     std::function<bool()> editorActive;
@@ -104,6 +106,7 @@ private:
     void sizeTick();
     void moveTick();
     void endSystemResize();
+    void sizeSettled();
     void windowGeometryChanged(bool resized);
 
     QPointer<QWidget> m_window;
@@ -116,7 +119,7 @@ private:
 
     TTimer m_sizeTimer;   // manual edge drag, polls the pointer
     TTimer m_moveTimer;   // manual header drag, polls the pointer
-    TTimer m_settleTimer; // a resize run by the window system is over when the sizes stop coming
+    TTimer m_settleTimer; // a change of size is over when the sizes stop coming
 
     int m_zone = ZoneNone;
     int m_dragZone = ZoneNone;

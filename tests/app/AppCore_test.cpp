@@ -88,7 +88,8 @@ TEST_F(AppFixture, MissingPortFailsAndRetriesWithAutomaticConnection)
 {
     start(true, QStringLiteral("/dev/ttyGONE"));
     clock.advance(1000 + 300);
-    const int64_t failed = firstShown(QStringLiteral("Failed to connect to device"));
+    // The port is not there: the message says where to choose one.
+    const int64_t failed = firstShown(core->language.text(QStringLiteral("MSG_Connect_No_Device")));
     EXPECT_NEAR(double(failed), 1000 + 200, 20);
     clock.advance(3000);
     // 1.1 s of message, 1 s pause, then the next attempt.
@@ -256,4 +257,52 @@ TEST_F(AppFixture, DemoRunConnectsToTheDemoEcuAndSavesTheUsersOwnPort)
     saved = demoRun([](STS_Record &sts) { sts.CON_Port = QStringLiteral("/dev/ttyACM0"); });
     EXPECT_EQ(saved.CON_Port, QStringLiteral("/dev/ttyACM0"));
     EXPECT_FALSE(saved.CON_Type);
+}
+
+// A first start (no settings file yet) on a machine without a Bluetooth adapter: the serial link on
+// the USB serial adapter that is there, which the connect button then reaches. Without any such
+// adapter the failure says where to choose a device, and stays until it has been read.
+TEST_F(AppFixture, AFirstStartWithoutBluetoothTakesTheUsbSerialAdapter)
+{
+    const Paths paths = computeDevelopmentPaths(dir.filePath("qndiag"), dir.path(), QLatin1Char('/'));
+    QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.dat"), paths.temperatureFile);
+    ASSERT_FALSE(QFileInfo::exists(paths.settingsFile));
+    ports.name = QStringLiteral("/dev/ttyUSB0");
+    core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
+    EXPECT_FALSE(core->settings.sts.CON_Type);
+    EXPECT_EQ(core->settings.sts.CON_Port, QStringLiteral("/dev/ttyUSB0"));
+    core->formShow();
+    clock.advance(1500);
+    core->connection.start(true);
+    clock.advance(3000);
+    EXPECT_TRUE(core->link.connected);
+    ASSERT_TRUE(core->formClose(WindowValues::fromRecord(core->settings.sts)).ok);
+    core.reset();
+
+    // The choice is the user's from now on: a later start keeps it, adapter or not.
+    ports.name = QStringLiteral("/dev/ttyACM0");
+    core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
+    EXPECT_EQ(core->settings.sts.CON_Port, QStringLiteral("/dev/ttyUSB0"));
+    core.reset();
+
+    // No settings file and no USB adapter either: the serial link fails at once and says where to
+    // choose a device, until the user has read it.
+    QFile::remove(paths.settingsFile);
+    ports.name = QStringLiteral("/dev/ttyS7");
+    core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
+    core->messages.onChanged = [this] {
+        if (core->messages.visible() && core->messages.serial() != lastSerial) {
+            lastSerial = core->messages.serial();
+            shown.push_back({clock.nowMs(), core->messages.text()});
+        }
+    };
+    EXPECT_FALSE(core->settings.sts.CON_Type);
+    core->formShow();
+    clock.advance(1500);
+    core->connection.start(true);
+    clock.advance(30000);
+    EXPECT_FALSE(core->link.connected);
+    ASSERT_TRUE(core->messages.visible());
+    EXPECT_EQ(core->messages.text(), QStringLiteral("Failed to connect: no device found. Choose the port or the device in "
+                                                    "Settings (\u2261) \u2192 Connection."));
 }

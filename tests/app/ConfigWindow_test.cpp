@@ -9,6 +9,7 @@
 #include "InProcessEcu.h"
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
+#include "ui/WindowFrameWidget.h"
 #include "config/ConfigFormsWidget.h"
 #include "config/SwitchWidget.h"
 #include "config/TForm_CFG.h"
@@ -83,12 +84,15 @@ struct ConfigWindow : ::testing::Test {
         }
         core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
         window = std::make_unique<TForm_GEN>(*core, clock);
+        // The screen of a fitter's laptop (the offscreen screen is smaller): a window larger than
+        // its screen would be brought inside it.
+        window->frame()->screenWorkAreas = [] { return QList<QRect>{QRect(0, 0, 1366, 768)}; };
         window->show();
         settle(1200);
         ASSERT_TRUE(window->startupComplete());
-        // Showing places the window from the settings within the screen (800 x 600 offscreen);
-        // then it is given the size of a fitter's laptop the way an edge drag gives it one, so
-        // that the pages and the dashboard beside them show whole in the screenshots.
+        // Showing places the window from the settings within the screen; then it is given the
+        // size of a fitter's laptop the way an edge drag gives it one, so that the pages and the
+        // dashboard beside them show whole in the screenshots.
         window->resize(1000, 760);
         QApplication::processEvents();
         core->events.post(Event::RefitWindow, 100);

@@ -454,6 +454,39 @@ TEST_F(EditorWindow, AWindowSystemCloseWithAnUnsavedObjectAsksFirst)
     EXPECT_EQ(content.back().kind, ElementKind::Maximum);
 }
 
+// Carried to the next page, the object is dropped there and a second later the pages may be swiped
+// again; the user who lets go only after that stays with the object on its new page.
+TEST_F(EditorWindow, AnObjectCarriedToTheNextPageStaysInViewWhenLetGoLate)
+{
+    DashboardModel &board = core->board;
+    window->TabControl->setCurrentIndex(1);
+    settle();
+    const int a = board.objectsOnPage(2).front();
+    // Into the editor with a press on the object, then held by one of its texts.
+    click(dash().objectPanel(a), QPointF(2, 2));
+    ASSERT_TRUE(editing().editor.active());
+    settle(1500);
+    QWidget *text = firstText(a);
+    mouse(text, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton);
+    ASSERT_TRUE(editing().selection.dragging());
+    const QPointF beyond = page(2)->mapToGlobal(QPointF(page(2)->width() + 60, 60));
+    mouse(text, QEvent::MouseMove, text->mapFromGlobal(beyond), Qt::LeftButton);
+    settle(1000);
+    ASSERT_EQ(board.object(a)->page(), 3);
+    ASSERT_EQ(window->TabControl->currentIndex(), 2);
+    for (int held = 0; held < 3; ++held) // the button stays down, the hold runs out
+        settle(500);
+    EXPECT_FALSE(editing().pages.held());
+    mouse(text, QEvent::MouseButtonRelease, text->mapFromGlobal(beyond), Qt::NoButton);
+    settle();
+    EXPECT_EQ(window->TabControl->currentIndex(), 2);
+    EXPECT_EQ(board.object(a)->page(), 3);
+    EXPECT_EQ(dash().objectPanel(a)->parentWidget(), page(3));
+    // A swipe of its own still changes the page.
+    drag(page(3), QPointF(100, 100), QPointF(300, 100));
+    EXPECT_EQ(window->TabControl->currentIndex(), 1);
+}
+
 TEST_F(EditorWindow, SwipesComeBackASecondAfterTheMouseLeavesAnOscilloscope)
 {
     window->TabControl->setCurrentIndex(3);

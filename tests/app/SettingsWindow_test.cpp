@@ -11,6 +11,7 @@
 #include "app/AppCore.h"
 #include "app/TForm_GEN.h"
 #include "dashboard/DashboardWidget.h"
+#include "data/RemoteControlWidget.h"
 #include "link/TForm_CON.h"
 #include "scope/OscForm.h"
 #include "scope/TForm_OSC.h"
@@ -34,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -422,4 +424,41 @@ TEST_F(SettingsWindow, AListOverAFormCoversItInEveryStyle)
         sel->closeForm();
         forms().settingsMenu()->closeForm();
     }
+
+// The remote-control panel of a car on gas shows a steady picture: a new colour chosen for its gas
+// LEDs, or another style, is on the screen at once, not only at the next change of the LEDs.
+TEST_F(SettingsWindow, ANewRemoteControlColourShowsOnASteadyPanelAtOnce)
+{
+    core->connection.start(true);
+    RemoteControl &rc = core->remote;
+    for (int i = 0; i < 400 && !(core->link.connected && core->link.ecu.modeByte == 4 && !rc.animating()); ++i)
+        settle(100);
+    ASSERT_TRUE(core->link.connected);
+    ASSERT_FALSE(rc.animating());
+    ASSERT_TRUE(rc.pattern()[1]); // the lowest level LED lit, in the gas colour
+    settle(1000);
+    const QWidget *panel = window->remoteControl();
+    const auto onScreen = [&](QPointF inPanel) {
+        const QPoint p = panel->mapTo(window.get(), inPanel.toPoint());
+        return window->screen()->grabWindow(window->winId()).toImage().pixel(p);
+    };
+    const QPointF led = rc.geometry().leds[1].center();
+    EXPECT_EQ(onScreen(led), core->settings.colours.general[RC_Gas]);
+
+    // Blue chosen for "Remote Control - Gas" (the colour form's list hands the choice on so).
+    core->settings.colours.general[RC_Gas] = 0xFF0000FF;
+    SelectionModel::Outcome chosen;
+    chosen.effects = SelectionModel::ColoursChanged;
+    core->presentation.carryOut(chosen);
+    settle();
+    ASSERT_FALSE(rc.animating());
+    EXPECT_EQ(onScreen(led), 0xFF0000FFu);
+
+    // The "Light" style draws the switch unit's body black.
+    const QPointF body = rc.geometry().key.center() + QPointF(0, 2);
+    EXPECT_EQ(onScreen(body), 0xFFFFFFFFu);
+    core->settings.sts.Style = QStringLiteral("Light");
+    core->presentation.ApplyStyle();
+    settle();
+    EXPECT_EQ(onScreen(body), 0xFF000000u);
 }

@@ -645,6 +645,24 @@ TEST_F(PagesTest, SwipesChangeThePageUnlessHeld)
     EXPECT_EQ(tab, 4);
 }
 
+// An object carried to the next page is dropped there and the hold goes a second later, while the
+// button may still be down: letting go then, however far the pointer came, is no swipe back.
+TEST_F(PagesTest, APressThatPickedUpAnObjectIsNoSwipeHoweverLateItIsLetGo)
+{
+    tab = 2;
+    pages.pointerDown(QPointF(100, 100), true);
+    pages.hold(true); // the press selected an object
+    pages.releaseLater(); // carried to the next page: dropped there
+    clock.advance(PageSwitcher::GestureMs + 1500);
+    EXPECT_FALSE(pages.held());
+    EXPECT_EQ(pages.pointerUp(QPointF(700, 100)), PageSwitcher::Swipe::None);
+    EXPECT_EQ(tab, 2);
+    // The next press is a swipe again.
+    pages.pointerDown(QPointF(100, 100), false);
+    EXPECT_EQ(pages.pointerUp(QPointF(300, 100)), PageSwitcher::Swipe::Right);
+    EXPECT_EQ(tab, 1);
+}
+
 TEST_F(PagesTest, ShortOrSteepDragsAreNoSwipes)
 {
     using S = PageSwitcher::Swipe;

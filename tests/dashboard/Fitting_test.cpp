@@ -216,6 +216,34 @@ TEST(FitAllPages, AnEmptyDashboardIsStillMarkedFittedAndRebuilt)
     EXPECT_TRUE(r.rebuild);
 }
 
+TEST(LayoutWithinWindow, EveryObjectInItsRoomAndClearOfTheRemoteControl)
+{
+    const FitGeometry g = window(); // pages 408 x 393, bottom panel 400 x 60 with a 130 wide panel
+    FitGeometry set2 = g;
+    set2.layoutSet = 2;
+    set2.bottomPanel = QSizeF(130, 200);
+    const struct {
+        const char *name;
+        FitGeometry geo;
+        Box box;
+        bool within;
+    } cases[] = {
+        {"a page filled to its edges", g, {0, 3, {0, 0, 408, 393}}, true},
+        {"half a pixel over by rounding", g, {0, 3, {0.5, 0, 408, 393.5}}, true},
+        {"beyond the page's right edge", g, {0, 5, {300, 10, 120, 50}}, false},
+        {"below the page", g, {0, 1, {10, 380, 50, 20}}, false},
+        {"left of the page", g, {0, 2, {-5, 10, 50, 20}}, false},
+        {"beside the remote control", g, {0, 0, {0, 0, 270, 60}}, true},
+        {"under the remote control", g, {0, 0, {200, 0, 100, 40}}, false},
+        {"below the bottom panel", g, {0, 0, {0, 30, 100, 40}}, false},
+        {"set 2: above the remote control", set2, {0, 0, {0, 0, 130, 75}}, true},
+        {"set 2: down into the remote control", set2, {0, 0, {0, 120, 130, 40}}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(layoutWithinWindow({c.box}, c.geo), c.within) << c.name;
+    EXPECT_TRUE(layoutWithinWindow({}, g));
+}
+
 TEST(FirstRunFit, OnlyWhileTheActiveSetWasNeverFitted)
 {
     const std::vector<Box> original = {{0, 1, {0, 0, 90, 40}}, {1, 1, {110, 0, 90, 40}}};

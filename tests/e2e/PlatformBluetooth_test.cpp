@@ -4,9 +4,35 @@
 #include "link/Unit_Bluetooth.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace qn;
+
+namespace {
+QStringList g_printed;
+void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type != QtDebugMsg)
+        g_printed << text;
+}
+} // namespace
+
+// Looking for an adapter that is not there prints nothing on standard error, at this start or any
+// other: the connection form says it where the user looks. (QtBluetooth says it once a process,
+// so this runs before anything else here asks for the adapter.)
+TEST(PlatformBluetooth, NoAdapterIsNotReportedOnStandardError)
+{
+    g_printed.clear();
+    const QtMessageHandler before = qInstallMessageHandler(collect);
+    PlatformBluetooth bt;
+    const bool available = bt.available();
+    qWarning("the program's own warnings still come through");
+    qInstallMessageHandler(before);
+    if (available)
+        GTEST_SKIP() << "this machine has a Bluetooth adapter";
+    EXPECT_EQ(g_printed, QStringList{QStringLiteral("the program's own warnings still come through")});
+}
 
 TEST(PlatformBluetooth, WithoutAnAdapterEveryOperationSaysNoAtOnce)
 {

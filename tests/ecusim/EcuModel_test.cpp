@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 using namespace qn::sim;
 using namespace qn::sim::test;
@@ -16,7 +17,8 @@ QByteArray configFrame(const EcuModel &m) { return EcuResponder::frame(Cmd::Conf
 class DriveCycle : public ::testing::TestWithParam<const char *> {};
 
 // Two whole cycles sampled every 100 ms: every value stays where a running engine puts it, moves
-// without jumps, and the cycle passes through warm-up, the switch to gas, cruise and cut-off.
+// without jumps, and the cycle passes through warm-up, the switch to gas, cruise and cut-off. At the
+// stop where the tank is filled the engine stands: no speed, no fuel, no mode of a moving car.
 TEST_P(DriveCycle, ValuesStayPlausibleAndMoveSmoothly)
 {
     EcuModel m(3);
@@ -29,6 +31,15 @@ TEST_P(DriveCycle, ValuesStayPlausibleAndMoveSmoothly)
     for (int step = 0; step <= 2 * m.cycleSeconds() * 10; ++step) {
         const Reading r = read(liveFrame(m), cfg, firmware);
         SCOPED_TRACE(step);
+        if (!(r.status & Status::EngineOn)) { // standing at the stop while the tank is filled
+            EXPECT_EQ(r.status & (Status::Cruise | Status::CutOff | Status::Preheating), 0);
+            EXPECT_EQ(r.rpm, 0);
+            EXPECT_EQ(r.injectionHundredths, 0);
+            EXPECT_EQ(r.consumptionTenths, 0);
+            first = true; // the engine starting again is no jump of a running one
+            m.advance(100);
+            continue;
+        }
         ASSERT_TRUE(r.mode == Mode::WaitGas || r.mode == Mode::Gas);
         EXPECT_EQ(r.mask, r.mode == Mode::Gas ? 0x0F : 0x00);
         EXPECT_TRUE(r.status & Status::EngineOn);
@@ -120,6 +131,7 @@ TEST(EcuModel, SameSeedAndTimeGiveTheSameAnswersHoweverTimeIsStepped)
 TEST(EcuModel, CountersAdvanceOnTheFuelInUse)
 {
     EcuModel m;
+    m.setCycleSeconds(3600); // no stop for the tank within these minutes
     m.setCounters(100, 200);
     m.requestFuelMode(Mode::Gas);
     m.advance(3 * 60000);
@@ -155,6 +167,87 @@ TEST(EcuModel, GasLevelFallsOnGasAndRefills)
     }
     EXPECT_LT(lowest, 200);
     EXPECT_GT(highestAfterLow, 700);
+}
+
+// Half an hour of driving on gas, sampled every 100 ms as the tool polls: the level never rises
+// while the engine burns gas; the tank is filled only at a stop, standing at idle, with the engine
+// off (and stays off a while with the tank full, so that a smoothed level shows it full), and the
+// drive goes on from there with a full tank, never having run dry.
+TEST(EcuModel, TheTankIsFilledOnlyAtAStopWithTheEngineOff)
+{
+    EcuModel m(5);
+    const QByteArray cfg = configFrame(m);
+    int stops = 0, lowest = 1023, fullWhileStopped = 0;
+    bool wasStopped = false;
+    Reading before{};
+    int risingFrom = -1; // the level reading a second ago while running
+    for (int step = 0; step < 30 * 60 * 10; ++step) {
+        const Reading r = read(liveFrame(m), cfg, m.firmware());
+        SCOPED_TRACE(step);
+        lowest = std::min(lowest, r.levelRaw);
+        const bool stopped = !(r.status & Status::EngineOn);
+        if (stopped && !wasStopped) {
+            ++stops;
+            EXPECT_LE(before.rpm, 900); // it came to the stop at idle
+            EXPECT_TRUE(before.status & Status::EngineOn);
+            EXPECT_FALSE(r.status & Status::EngineOn);
+        }
+        if (stopped)
+            fullWhileStopped = r.levelRaw >= 810 ? fullWhileStopped + 1 : 0;
+        if (!stopped && wasStopped) {
+            EXPECT_GE(r.levelRaw, 810); // full
+            EXPECT_GE(fullWhileStopped, 100); // ten seconds and more
+            EXPECT_TRUE(r.status & Status::EngineOn);
+        }
+        if (!stopped && r.consumptionTenths > 0 && step % 10 == 0) {
+            if (risingFrom >= 0) {
+                EXPECT_LE(r.levelRaw, risingFrom + 6); // the sender's slosh, no more
+            }
+            risingFrom = r.levelRaw;
+        }
+        if (stopped)
+            risingFrom = -1;
+        wasStopped = stopped;
+        before = r;
+        m.advance(100);
+    }
+    EXPECT_GE(stops, 2);
+    EXPECT_GT(lowest, 50);
+}
+
+// Cruise and cut-off follow what the engine does: cruise while it runs steadily at part load, cut-off
+// while the car drives the engine with the pedal released; never both at once.
+TEST(EcuModel, CruiseAndCutOffFollowTheDriveAndNeverMeet)
+{
+    EcuModel m(7);
+    const QByteArray cfg = configFrame(m);
+    int cruise = 0, cutOff = 0;
+    std::vector<Reading> lastSecond;
+    for (int step = 0; step < 10 * 60 * 10; ++step) {
+        const Reading r = read(liveFrame(m), cfg, m.firmware());
+        SCOPED_TRACE(step);
+        lastSecond.push_back(r);
+        if (lastSecond.size() > 11)
+            lastSecond.erase(lastSecond.begin());
+        const bool isCruise = r.status & Status::Cruise;
+        const bool isCutOff = r.status & Status::CutOff;
+        EXPECT_FALSE(isCruise && isCutOff);
+        if (isCruise) {
+            ++cruise;
+            EXPECT_GE(r.rpm, 1400);
+            EXPECT_LE(std::abs(r.rpm - lastSecond.front().rpm), 60); // steady
+            EXPECT_GT(r.t1, 102 + 60); // the pedal held down
+        }
+        if (isCutOff) {
+            ++cutOff;
+            EXPECT_GT(r.rpm, 1150);
+            EXPECT_LT(r.t1, 102 + 20); // the pedal released
+            EXPECT_EQ(r.injectionHundredths, 0);
+        }
+        m.advance(100);
+    }
+    EXPECT_GT(cruise, 100);
+    EXPECT_GT(cutOff, 50);
 }
 
 TEST(EcuModel, PressureReadingsDecodeToTheirTargetOnBothCalibrations)

@@ -324,6 +324,35 @@ TEST_F(FrameTest, TheWindowSystemRunsTheResizeWhereItCan)
     EXPECT_EQ(content->cursor().shape(), Qt::ArrowCursor);
 }
 
+// A window manager or a tool resizes the window in a stream of sizes: event 2, which fits the
+// dashboard, follows once, when the sizes have stopped coming. A move alone is no change of size.
+TEST_F(FrameTest, ASizeChangeFromOutsideEndsInEvent2OnceItSettles)
+{
+    clock.advance(1000); // whatever the placement started is over
+    event2 = 0;
+    window.resize(640, 480);
+    clock.advance(150);
+    window.resize(1100, 700);
+    clock.advance(199);
+    EXPECT_EQ(event2, 0);
+    clock.advance(1);
+    EXPECT_EQ(event2, 1);
+    clock.advance(5000);
+    EXPECT_EQ(event2, 1);
+
+    window.move(300, 200);
+    clock.advance(1000);
+    EXPECT_EQ(event2, 1);
+
+    // Larger than its screen: brought inside the work area first, then fitted to that.
+    window.setGeometry(50, 50, 2500, 1400);
+    clock.advance(200);
+    EXPECT_EQ(window.geometry(), QRect(0, 0, 1920, 1040));
+    EXPECT_EQ(event2, 1);
+    clock.advance(200);
+    EXPECT_EQ(event2, 2);
+}
+
 TEST_F(FrameTest, AnySizeChangeKeepsTheMinimumSize)
 {
     window.setMinimumSize(0, 0); // as a window manager ignoring the hint would

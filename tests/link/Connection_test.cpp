@@ -31,6 +31,7 @@ const QString FailedKey = QStringLiteral("MSG_Connect_Failed");
 const QString SuccessKey = QStringLiteral("MSG_Connect_Successful");
 const QString InterruptKey = QStringLiteral("MSG_Connect_Interrupt");
 const QString NotPairedKey = QStringLiteral("MSG_NotPaired_Devices");
+const QString NoDeviceKey = QStringLiteral("MSG_Connect_No_Device");
 
 // The message bar: one message at a time; a new one cancels the countdown of the one before.
 struct Bar : MessageSink {
@@ -388,6 +389,8 @@ struct SerialFailure {
     bool present;
     bool openFails;
     bool autoConnect;
+    const char *key; // what the bar says: a port that is not there says where to choose one
+    int kind;        // without automatic connection that stays until it has been read
 };
 void PrintTo(const SerialFailure &c, std::ostream *os) { *os << c.name; }
 struct SerialFailureTest : ConnectionTest, ::testing::WithParamInterface<SerialFailure> {};
@@ -401,11 +404,13 @@ TEST_P(SerialFailureTest, IsReportedAndRetriedOnlyWithAutoConnect)
     sts.CON_Auto = c.autoConnect;
     connection.start(true);
     clock.advance(200);
-    ASSERT_NE(bar.find(FailedKey), nullptr);
-    const Bar::Msg failed = *bar.find(FailedKey);
+    const QString key = QLatin1String(c.key);
+    ASSERT_NE(bar.find(key), nullptr);
+    const Bar::Msg failed = *bar.find(key);
     EXPECT_EQ(failed.at, 200);
-    EXPECT_EQ(failed.kind, MsgKind::ConnectFailed);
+    EXPECT_EQ(failed.kind, c.kind);
     EXPECT_EQ(failed.colour, MsgColour::Warning);
+    EXPECT_EQ(bar.count(c.present ? NoDeviceKey : FailedKey), 0);
     EXPECT_EQ(bar.count(QStringLiteral("MSG_ERR_ComPort")), c.openFails ? 1 : 0);
     EXPECT_EQ(link.transport(), nullptr);
     EXPECT_FALSE(connection.attemptRunning());
@@ -415,20 +420,21 @@ TEST_P(SerialFailureTest, IsReportedAndRetriedOnlyWithAutoConnect)
     if (c.autoConnect) {
         // 1.1 s of message, 1 s pause, then the next attempt, failing the same way.
         EXPECT_EQ(bar.at(StartKey, 1) - failed.at, 2100);
-        EXPECT_EQ(bar.at(FailedKey, 1) - bar.at(StartKey, 1), 200);
+        EXPECT_EQ(bar.at(key, 1) - bar.at(StartKey, 1), 200);
     } else {
         clock.advance(30000);
         EXPECT_EQ(bar.count(StartKey), 1);
-        EXPECT_EQ(bar.count(FailedKey), 1);
+        EXPECT_EQ(bar.count(key), 1);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Connection, SerialFailureTest,
-                         ::testing::Values(SerialFailure{"PortMissing", false, false, false},
-                                           SerialFailure{"PortMissingAuto", false, false, true},
-                                           SerialFailure{"OpenFails", true, true, false},
-                                           SerialFailure{"OpenFailsAuto", true, true, true}),
-                         [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Connection, SerialFailureTest,
+    ::testing::Values(SerialFailure{"PortMissing", false, false, false, "MSG_Connect_No_Device", MsgKind::ErrorWithOk},
+                      SerialFailure{"PortMissingAuto", false, false, true, "MSG_Connect_No_Device", MsgKind::ConnectFailed},
+                      SerialFailure{"OpenFails", true, true, false, "MSG_Connect_Failed", MsgKind::ConnectFailed},
+                      SerialFailure{"OpenFailsAuto", true, true, true, "MSG_Connect_Failed", MsgKind::ConnectFailed}),
+    [](const auto &p) { return std::string(p.param.name); });
 
 struct TimeoutTest : ConnectionTest, ::testing::WithParamInterface<bool> {};
 
@@ -526,7 +532,7 @@ TEST_F(ConnectionTest, AUserStartAfterALossReportsItsOwnFailure)
     const int64_t t0 = clock.nowMs();
     connection.start(true);
     clock.advance(200);
-    EXPECT_EQ(bar.at(FailedKey) - t0, 200);
+    EXPECT_EQ(bar.at(NoDeviceKey) - t0, 200);
     EXPECT_GT(t0, lost);
     EXPECT_FALSE(link.linkLost);
 }
@@ -632,7 +638,7 @@ TEST_P(BluetoothFailureTest, EndsTheAttempt)
 
 INSTANTIATE_TEST_SUITE_P(
     Connection, BluetoothFailureTest,
-    ::testing::Values(BluetoothFailure{"NoRadio", false, true, false, false, "MSG_Connect_Failed", 20200, true},
+    ::testing::Values(BluetoothFailure{"NoRadio", false, true, false, false, "MSG_Connect_No_Device", 20200, true},
                       BluetoothFailure{"NotPaired", true, false, false, false, "MSG_NotPaired_Devices", 100, false},
                       BluetoothFailure{"SocketNotCreated", true, true, true, false, "MSG_Connect_Failed", 200, true},
                       BluetoothFailure{"SocketDoesNotConnect", true, true, false, true, "MSG_Connect_Failed", 200, true}),
@@ -673,4 +679,50 @@ TEST_F(ConnectionTest, ChoosingAnotherDeviceWhileConnectedSwitchesTheLinkToIt)
     const auto *socket = dynamic_cast<const BluetoothSocket *>(link.transport());
     ASSERT_NE(socket, nullptr);
     EXPECT_EQ(socket->address(), DevB);
+}
+
+TEST_F(ConnectionTest, NoBluetoothDeviceChosenSaysWhereToChooseOne)
+{
+    sts.CON_Type = true;
+    sts.CON_Addr.clear();
+    sts.CON_Auto = true;
+    connection.deviceChosen(); // with the wait indicator
+    clock.advance(100);
+    ASSERT_EQ(bar.shown.size(), 2u);
+    EXPECT_EQ(bar.shown[1].key, NoDeviceKey);
+    EXPECT_EQ(bar.shown[1].kind, MsgKind::ErrorWithOk); // only the user can choose: it stays
+    EXPECT_FALSE(host.wait);
+    EXPECT_TRUE(bt.created.empty());
+    clock.advance(25000);
+    EXPECT_EQ(bar.count(StartKey), 1);
+}
+
+// A first start without a Bluetooth adapter takes the serial link, on the first USB serial adapter.
+TEST(FirstStartLink, WithoutAnAdapterTheSerialLinkOnTheFirstUsbAdapter)
+{
+    VirtualClock clock;
+    const struct {
+        const char *name;
+        bool radio;
+        QStringList ports;
+        bool bluetooth; // CON_Type afterwards
+        const char *port;
+    } cases[] = {
+        {"an adapter: the built-in Bluetooth link", true, {"/dev/ttyUSB0"}, true, "COM1"},
+        {"USB before ACM, in name order", false, {"/dev/ttyS0", "/dev/ttyACM0", "/dev/ttyUSB1", "/dev/ttyUSB0"}, false, "/dev/ttyUSB0"},
+        {"an ACM adapter", false, {"/dev/ttyS0", "/dev/ttyACM0"}, false, "/dev/ttyACM0"},
+        {"no USB adapter: the serial link, the built-in port", false, {"/dev/ttyS0"}, false, "COM1"},
+    };
+    for (const auto &c : cases) {
+        STS_Record sts;
+        sts.CON_Type = true;
+        sts.CON_Port = QStringLiteral("COM1");
+        Bluetooth bt{clock};
+        bt.radio = c.radio;
+        Ports ports;
+        ports.list = c.ports;
+        chooseFirstStartLink(sts, bt, ports);
+        EXPECT_EQ(sts.CON_Type, c.bluetooth) << c.name;
+        EXPECT_EQ(sts.CON_Port, QLatin1String(c.port)) << c.name;
+    }
 }

@@ -238,3 +238,26 @@ TEST(FrameStates, AMaximisedWindowLeftAtItsSizeFillsItsScreensWorkArea)
     EXPECT_TRUE(maximisedFallback(QRect(0, 0, 1280, 768), screens).isNull());
     EXPECT_TRUE(maximisedFallback(QRect(0, 0, 800, 600), {}).isNull());
 }
+
+TEST(FrameStates, AWindowLargerThanItsScreenIsBroughtInside)
+{
+    const QRect laptop(0, 0, 1366, 768);
+    const QRect monitor(1366, 0, 1920, 1080);
+    const struct {
+        const char *name;
+        QRect window;
+        QList<QRect> screens;
+        QRect expected;
+    } cases[] = {
+        {"the size of a larger screen", {0, 0, 1920, 1080}, {laptop}, {0, 0, 1366, 768}},
+        {"wider only, hanging over the right edge", {300, 100, 1500, 600}, {laptop}, {0, 100, 1366, 600}},
+        {"larger than the second screen", {1500, 20, 2500, 1200}, {laptop, monitor}, {1366, 0, 1920, 1080}},
+        {"across both screens, wholly on them", {1000, 100, 1500, 600}, {laptop, monitor}, {1000, 100, 1500, 600}},
+        {"no larger, hanging over an edge: the user's place", {1000, 100, 800, 600}, {laptop}, {1000, 100, 800, 600}},
+        {"inside", {10, 10, 640, 480}, {laptop}, {10, 10, 640, 480}},
+        {"no screen known", {0, 0, 5000, 5000}, {}, {0, 0, 5000, 5000}},
+        {"off every screen and larger", {-4000, 0, 2000, 900}, {laptop}, {0, 0, 1366, 768}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withinScreen(c.window, c.screens), c.expected) << c.name;
+}

@@ -28,15 +28,24 @@ constexpr KeyPoint DriveCycle[] = {
     {0.84, 800, 0.00},  // idle
     {1.00, 800, 0.00},
 };
-constexpr double CruiseFrom = 0.42, CruiseTo = 0.65;
+// The stop at the end of a lap, standing at idle: where the driver fills the tank when the level
+// would not last another lap (a lap takes about 350 counts of the sender).
+constexpr double StopAt = 0.86;
+constexpr double LevelForAnotherLap = 400;
 
 constexpr double GasSwitchC = 35.0;       // vaporizer temperature that lets the ECU go on gas
 constexpr double LevelFull = 820;         // sender reading of a full tank
-constexpr double LevelRefill = 150;       // reading at which the driver refuels
 constexpr double RefillPerSecond = 25;
+// Full, the driver pays before starting again: time enough for a tool's smoothing of the level
+// reading to show the full tank while the engine is still off.
+constexpr int PayMs = 15000;
+// The steady part of the lap, where the ECU reports its cruise mode.
+constexpr double CruiseFrom = 0.42, CruiseTo = 0.65;
 // A quick tank, so that a training run sees the level lights go out one by one within minutes:
-// the reading falls one count a second at 2 l/h.
+// with the default lap of 120 s the reading falls one count a second at 2 l/h. A longer lap burns
+// the tank as slowly, so that a full tank always lasts two laps and a half.
 constexpr double LitresPerHourPerCount = 2;
+constexpr int DefaultCycleMs = 120000;
 constexpr double CountUs = 32;            // one software level sensor count of injector opening
 
 // Pressure calibrations laid out in the configuration memory.
@@ -61,6 +70,23 @@ double unitHash(uint32_t seed, uint32_t channel, uint32_t i)
 }
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+// Engine speed and pedal of the drive cycle at a phase (0 .. 1), without noise.
+KeyPoint cycleAt(double phase)
+{
+    const KeyPoint *a = &DriveCycle[0];
+    const KeyPoint *b = &DriveCycle[1];
+    for (size_t i = 1; i < std::size(DriveCycle); ++i) {
+        if (phase <= DriveCycle[i].at) {
+            a = &DriveCycle[i - 1];
+            b = &DriveCycle[i];
+            break;
+        }
+    }
+    const double f = b->at > a->at ? (phase - a->at) / (b->at - a->at) : 0.0;
+    const double s = (1 - std::cos(M_PI * f)) / 2;
+    return {phase, a->rpm + (b->rpm - a->rpm) * s, a->pedal + (b->pedal - a->pedal) * s};
+}
 
 QByteArray fitted(const QByteArray &text, int n, char pad)
 {
@@ -110,7 +136,7 @@ EcuModel::EcuModel(uint32_t seed)
 
     for (int i = 0; i < 4; ++i)
         m_trim[i] = 1.0 + 0.03 * unitHash(m_seed, 100, uint32_t(i));
-    m_exhaustC = exhaustTarget(sampleAt(0));
+    m_exhaustC = exhaustTarget(sampleAt(0, 0, true));
 }
 
 // ---- identity ----
@@ -272,34 +298,53 @@ void EcuModel::advance(int ms)
     }
 }
 
+EngineSample EcuModel::engine() const
+{
+    // Between two ticks the drive goes on with the time, unless the engine is off.
+    const int64_t drive = m_driveMs + (m_refuelling ? 0 : m_timeMs - m_tickedMs);
+    return sampleAt(m_timeMs, drive, !m_refuelling);
+}
+
 void EcuModel::tick(int64_t now)
 {
-    const EngineSample e = sampleAt(now);
     const double dt = TickMs / 1000.0;
+    if (!m_refuelling) {
+        const int64_t before = m_driveMs % m_cycleMs;
+        m_driveMs += TickMs;
+        // At the stop at the end of the lap: a tank that would not last another lap is filled,
+        // with the engine off.
+        const int64_t stopMs = int64_t(StopAt * m_cycleMs);
+        if (before < stopMs && m_driveMs % m_cycleMs >= stopMs && m_level < LevelForAnotherLap)
+            m_refuelling = true;
+    }
+    const EngineSample e = sampleAt(now, m_driveMs, !m_refuelling);
 
     m_exhaustC += (exhaustTarget(e) - m_exhaustC) * dt / 2.5;
 
-    if (m_mode == Mode::WaitGas && e.vaporizerC >= GasSwitchC)
+    if (e.running && m_mode == Mode::WaitGas && e.vaporizerC >= GasSwitchC)
         m_mode = Mode::Gas;
 
-    int64_t &onFuel = m_mode == Mode::Gas ? m_gasMs : m_petrolMs;
-    uint32_t &minutes = m_mode == Mode::Gas ? m_gasMinutes : m_petrolMinutes;
-    onFuel += TickMs;
-    if (onFuel >= 60000) {
-        onFuel -= 60000;
-        minutes = (minutes + 1) & 0xFFFFFF;
+    if (e.running) {
+        // The operating-time counters count engine time on each fuel.
+        int64_t &onFuel = m_mode == Mode::Gas ? m_gasMs : m_petrolMs;
+        uint32_t &minutes = m_mode == Mode::Gas ? m_gasMinutes : m_petrolMinutes;
+        onFuel += TickMs;
+        if (onFuel >= 60000) {
+            onFuel -= 60000;
+            minutes = (minutes + 1) & 0xFFFFFF;
+        }
     }
 
     if (m_refuelling) {
-        m_level += RefillPerSecond * dt;
-        if (m_level >= LevelFull) {
-            m_level = LevelFull;
-            m_refuelling = false;
+        if (m_level < LevelFull) {
+            m_level = std::min(LevelFull, m_level + RefillPerSecond * dt);
+            m_fullSinceMs = now;
+        } else if (now - m_fullSinceMs >= PayMs) {
+            m_refuelling = false; // the engine starts again and the drive goes on
         }
     } else if (m_mode == Mode::Gas) {
-        m_level -= e.gasLitresPerHour / LitresPerHourPerCount * dt;
-        if (m_level <= LevelRefill)
-            m_refuelling = true;
+        const double lapScale = double(DefaultCycleMs) / m_cycleMs;
+        m_level = std::max(0.0, m_level - e.gasLitresPerHour / LitresPerHourPerCount * lapScale * dt);
     }
 
     if (m_mode == Mode::Gas && (m_swlState == Swl::Collect || m_swlState == Swl::Working)) {
@@ -310,6 +355,8 @@ void EcuModel::tick(int64_t now)
 
 double EcuModel::exhaustTarget(const EngineSample &e) const
 {
+    if (!e.running)
+        return 120; // the exhaust cools while the engine is off
     return 260 + 380 * (e.manifoldBar - 0.30) / 0.70 + 0.06 * (e.rpm - 800);
 }
 
@@ -323,32 +370,33 @@ double EcuModel::noise(int channel, double t, double periodS) const
     return unitHash(m_seed, uint32_t(channel), i) * (1 - s) + unitHash(m_seed, uint32_t(channel), i + 1) * s;
 }
 
-EngineSample EcuModel::sampleAt(int64_t t) const
+EngineSample EcuModel::sampleAt(int64_t t, int64_t driveMs, bool running) const
 {
     EngineSample e;
-    const double phase = double(t % m_cycleMs) / m_cycleMs;
-    const KeyPoint *a = &DriveCycle[0];
-    const KeyPoint *b = &DriveCycle[1];
-    for (size_t i = 1; i < std::size(DriveCycle); ++i) {
-        if (phase <= DriveCycle[i].at) {
-            a = &DriveCycle[i - 1];
-            b = &DriveCycle[i];
-            break;
-        }
-    }
-    const double f = b->at > a->at ? (phase - a->at) / (b->at - a->at) : 0.0;
-    const double s = (1 - std::cos(M_PI * f)) / 2;
     const double td = double(t);
-
-    e.pedal = clamp01(a->pedal + (b->pedal - a->pedal) * s + (a->pedal + b->pedal > 0 ? 0.004 * noise(1, td, 0.6) : 0.0));
-    e.rpm = a->rpm + (b->rpm - a->rpm) * s + 12 * noise(2, td, 0.4);
-    e.cruise = phase >= CruiseFrom && phase < CruiseTo;
-    e.cutOff = e.pedal < 0.02 && e.rpm > 1200;
-
     // Warm-up from a cold start at model time 0.
     e.vaporizerC = 20 + 50 * (1 - std::exp(-td / 45000.0)) + 0.2 * noise(3, td, 2.0);
     e.gasC = 15 + 25 * (1 - std::exp(-td / 150000.0)) + 0.2 * noise(4, td, 3.0);
     e.insideC = 35 + 2 * (1 - std::exp(-td / 600000.0)) + 0.1 * noise(5, td, 5.0);
+    e.exhaustC = m_exhaustC;
+    if (!running) {
+        // Standing with the engine off: no speed, no fuel, the manifold at the air's pressure and
+        // the battery without its charge.
+        e.running = false;
+        e.manifoldBar = 1.00;
+        e.vaporizerBar = e.manifoldBar + 1.20 + 0.02 * noise(6, td, 0.8);
+        e.batteryV = 12.60 + 0.02 * noise(7, td, 1.5);
+        return e;
+    }
+
+    const double phase = double(driveMs % m_cycleMs) / m_cycleMs;
+    const KeyPoint now = cycleAt(phase);
+    e.pedal = clamp01(now.pedal + (now.pedal > 0 ? 0.004 * noise(1, td, 0.6) : 0.0));
+    e.rpm = now.rpm + 12 * noise(2, td, 0.4);
+    // The modes follow the drive (and stand still with it at the stop): cruise on the steady part
+    // of the lap, cut-off while the car drives the engine with the pedal released.
+    e.cruise = phase >= CruiseFrom && phase < CruiseTo;
+    e.cutOff = e.pedal < 0.02 && e.rpm > 1200;
 
     const double load = std::pow(clamp01(e.pedal / 0.75), 0.8);
     e.manifoldBar = 0.33 + 0.65 * load;
@@ -359,7 +407,6 @@ EngineSample EcuModel::sampleAt(int64_t t) const
     e.vaporizerBar = e.manifoldBar + 1.20 + 0.02 * noise(6, td, 0.8);
 
     const double manifoldLoad = (e.manifoldBar - 0.30) / 0.70;
-    e.exhaustC = m_exhaustC;
     e.batteryV = 13.85 + 0.45 * clamp01((e.rpm - 800) / 1500) + 0.02 * noise(7, td, 1.5);
 
     const double coldness = clamp01((70 - e.vaporizerC) / 50);
@@ -415,8 +462,10 @@ int EcuModel::pressureRaw(int hundredths, bool vaporizer) const
 
 uint8_t EcuModel::statusByte(const EngineSample &e) const
 {
-    uint8_t s = Status::EngineOn | Status::PressureOk;
-    if (m_mode == Mode::WaitGas)
+    uint8_t s = Status::PressureOk;
+    if (e.running)
+        s |= Status::EngineOn;
+    if (e.running && m_mode == Mode::WaitGas)
         s |= Status::Preheating;
     if (e.cruise)
         s |= Status::Cruise;
@@ -459,12 +508,12 @@ QByteArray EcuModel::livePayload() const
     for (int i = 0; i < 4; ++i)
         putWord(p, at(9 + 2 * i), int(std::lround(e.injectionUs * m_trim[i])));
 
-    int period;
-    if (configByte(Cfg::Switch1) & 0x80)
-        period = int(std::lround(e.rpm * std::max<int>(1, configByte(Cfg::RpmDiv)) / 600.0));
-    else
-        period = int(std::lround(word(Cfg::RpmSource) * 1000.0 / e.rpm));
-    putWord(p, at(25), std::clamp(period, 1, 0xFFFE));
+    int period = 0; // no ignition pulses while the engine stands
+    if (e.running && (configByte(Cfg::Switch1) & 0x80))
+        period = std::clamp(int(std::lround(e.rpm * std::max<int>(1, configByte(Cfg::RpmDiv)) / 600.0)), 1, 0xFFFE);
+    else if (e.running)
+        period = std::clamp(int(std::lround(word(Cfg::RpmSource) * 1000.0 / e.rpm)), 1, 0xFFFE);
+    putWord(p, at(25), period);
 
     putWord(p, at(29), ntc::readingForTenths(int(std::lround(e.vaporizerC * 10))));
     putWord(p, at(31), ntc::readingForTenths(int(std::lround(e.gasC * 10))));

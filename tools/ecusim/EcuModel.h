@@ -1,8 +1,10 @@
 #pragma once
 // The simulated ECU's state: identity, operating-time counters, car number, configuration memory,
-// fuel mode, the software level sensor, and an engine that runs a repeating drive cycle. The model
-// has no clock of its own: advance() moves its time, so the same seed and the same simulated time
-// always give the same answers, however the time was cut into steps.
+// fuel mode, the software level sensor, and an engine that runs a repeating drive cycle. The gas
+// level falls while the car burns gas; when it is low at the stop at the end of a lap, the driver
+// switches the engine off and fills the tank, and the drive goes on from there. The model has no
+// clock of its own: advance() moves its time, so the same seed and the same simulated time always
+// give the same answers, however the time was cut into steps.
 
 #include <QByteArray>
 #include <cstdint>
@@ -76,8 +78,9 @@ struct EngineSample {
     double batteryV = 0;
     double injectionUs = 0;    // per injector, before its trim; 0 during cut-off
     double gasLitresPerHour = 0;
-    bool cruise = false;
-    bool cutOff = false;
+    bool running = true;       // the engine runs (off while the tank is filled)
+    bool cruise = false;       // a steady part-load drive
+    bool cutOff = false;       // overrun with the pedal released: no fuel
 };
 
 class EcuModel {
@@ -128,7 +131,9 @@ public:
     void setCycleSeconds(int seconds);
     int cycleSeconds() const { return m_cycleMs / 1000; }
 
-    EngineSample engine() const { return sampleAt(m_timeMs); }
+    EngineSample engine() const;
+    // The engine is off at a stop while the tank is filled.
+    bool refuelling() const { return m_refuelling; }
     // Raw 10-bit gas level sender reading.
     int levelRaw() const;
 
@@ -147,7 +152,8 @@ private:
     static constexpr int TickMs = 10;
 
     void tick(int64_t now);
-    EngineSample sampleAt(int64_t t) const;
+    // The engine at model time t, driveMs into the drive (which stands still while the engine is off).
+    EngineSample sampleAt(int64_t t, int64_t driveMs, bool running) const;
     double noise(int channel, double t, double periodS) const;
     double exhaustTarget(const EngineSample &e) const;
     uint8_t statusByte(const EngineSample &e) const;
@@ -165,7 +171,9 @@ private:
     double m_swlCounter = 0;
     double m_level = 820;       // sender reading, falls while on gas
     double m_exhaustC = 0;      // lags the load like a thermocouple in the exhaust
-    bool m_refuelling = false;
+    bool m_refuelling = false;  // stopped with the engine off, the tank filling
+    int64_t m_fullSinceMs = 0;  // the tank at the stop became full
+    int64_t m_driveMs = 0;      // how far the drive has come (as of the last tick)
     int64_t m_gasMs = 0, m_petrolMs = 0;
     int64_t m_savedUntil = -1, m_notSavedUntil = -1;
     double m_trim[4] = {1, 1, 1, 1};

@@ -203,6 +203,24 @@ FitAllResult fitAllPages(std::vector<Box> &layout, const FitGeometry &geo)
     return result;
 }
 
+bool layoutWithinWindow(const std::vector<Box> &layout, const FitGeometry &geo)
+{
+    constexpr double slack = 1;
+    QSizeF bottomRoom = geo.bottomPanel;
+    if (geo.layoutSet == 2)
+        bottomRoom.setHeight(bottomRoom.height() - geo.remoteControl.height());
+    else
+        bottomRoom.setWidth(bottomRoom.width() - geo.remoteControl.width());
+    for (const Box &b : layout) {
+        const QSizeF room = b.page == 0 ? bottomRoom : geo.firstPageBox;
+        const QRectF &r = b.rect;
+        if (r.x() < -slack || r.y() < -slack || r.x() + r.width() > room.width() + slack ||
+            r.y() + r.height() > room.height() + slack)
+            return false;
+    }
+    return true;
+}
+
 std::optional<FitAllResult> firstRunFit(std::vector<Box> &layout, const FitGeometry &geo,
                                         bool runLocOfActiveSet)
 {

@@ -75,6 +75,11 @@ struct FitAllResult {
 // then the bottom set fitted. The layout is always written and rebuilt afterwards.
 FitAllResult fitAllPages(std::vector<Box> &layout, const FitGeometry &geo);
 
+// Whether every object lies in the room it is shown in: an object of a tab page inside the page's
+// box, an object of the bottom panel inside the panel and clear of the remote-control panel (beside
+// it in layout set 1, above it in set 2). Rounding to whole pixels is allowed for.
+bool layoutWithinWindow(const std::vector<Box> &layout, const FitGeometry &geo);
+
 // At start-up: when the active set's Run_Loc is still false, fits all pages and says what to set;
 // otherwise leaves the layout alone and returns nothing.
 std::optional<FitAllResult> firstRunFit(std::vector<Box> &layout, const FitGeometry &geo,
@@ -85,6 +90,7 @@ std::optional<FitAllResult> firstRunFit(std::vector<Box> &layout, const FitGeome
 struct WindowSizes {
     QSizeF page{0, 0};
     QSizeF bottom{0, 0};
+    bool operator==(const WindowSizes &) const = default;
 };
 WindowSizes windowSizes(const QSizeF &pageArea, const QSizeF &bottomPanel,
                         double remoteControlWidth);

@@ -32,6 +32,8 @@ void PageSwitcher::hold(bool on)
     m_held = on;
     if (on)
         m_gesture.setEnabled(false);
+    if (on && m_down)
+        m_heldWhileDown = true;
     if (panEnabled)
         panEnabled(!on);
 }
@@ -76,6 +78,7 @@ PageSwitcher::Swipe PageSwitcher::recognise(QPointF from, QPointF to)
 void PageSwitcher::pointerDown(QPointF pos, bool onObject)
 {
     m_down = true;
+    m_heldWhileDown = false;
     m_from = pos;
     m_longTap.setEnabled(false);
     if (onObject)
@@ -94,7 +97,9 @@ PageSwitcher::Swipe PageSwitcher::pointerUp(QPointF pos)
     if (!m_down)
         return Swipe::None;
     m_down = false;
-    const Swipe s = recognise(m_from, pos);
+    // The drag of an object carried to the next page ends with the hold released a second after
+    // its drop there, while the button may still be down: its way across is no swipe.
+    const Swipe s = m_heldWhileDown ? Swipe::None : recognise(m_from, pos);
     swipe(s);
     return s;
 }

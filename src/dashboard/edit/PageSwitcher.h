@@ -53,7 +53,9 @@ public:
     // A press; onObject: on a dashboard object or element, where a long tap opens the editor.
     void pointerDown(QPointF pos, bool onObject);
     void pointerMove(QPointF pos);
-    // The release: a long enough drag across is a swipe (carried out unless held).
+    // The release: a long enough drag across is a swipe (carried out unless held). A press that
+    // picked up an object or worked an oscilloscope (the hold came on while it was down) is never a
+    // swipe, however late it is let go.
     Swipe pointerUp(QPointF pos);
     // Which way a drag from `from` to `to` swipes.
     static Swipe recognise(QPointF from, QPointF to);
@@ -69,6 +71,7 @@ private:
     TTimer m_longTap;
     bool m_held = false;
     bool m_down = false;
+    bool m_heldWhileDown = false;
     QPointF m_from;
 };
 
