@@ -424,6 +424,7 @@ TEST_F(SettingsWindow, AListOverAFormCoversItInEveryStyle)
         sel->closeForm();
         forms().settingsMenu()->closeForm();
     }
+}
 
 // The remote-control panel of a car on gas shows a steady picture: a new colour chosen for its gas
 // LEDs, or another style, is on the screen at once, not only at the next change of the LEDs.
