@@ -144,9 +144,9 @@ void Oscilloscopes::markAllScales(OSC_Record &rec)
 
 void Oscilloscopes::captionStart(OSC_Record &rec)
 {
-    const char *key = rec.showsFile() ? "Yardstick" : recording() ? "Stop" : "Start";
+    const char *startKey = rec.showsFile() ? "Yardstick" : recording() ? "Stop" : "Start";
     // The key, not its text: the button takes the text in the language shown when it is drawn.
-    rec.ui.startCaption = QLatin1String(key);
+    rec.ui.startCaption = QLatin1String(startKey);
 }
 
 QString Oscilloscopes::startCaptionText(const OSC_Record &rec) const

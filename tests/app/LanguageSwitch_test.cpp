@@ -129,7 +129,13 @@ struct LanguageSwitch : ::testing::Test {
                           // The About box: the project's address, e-mail and web, and its licence.
                           QStringLiteral("Injector Yard Vaporton VT support qndiag org https GNU GPL")};
         texts << colourToText(s.FNT_Color);
-        for (uint32_t c : core->settings.colours.general)
+        // Colours go by the platform's own colour names in every language.
+        const ColourTables &colours = core->settings.colours;
+        for (uint32_t c : colours.general)
+            texts << colourToText(c);
+        for (uint32_t c : colours.trace)
+            texts << colourToText(c);
+        for (uint32_t c : colours.scale)
             texts << colourToText(c);
         QSet<QString> out;
         for (const QString &t : texts)
@@ -138,20 +144,8 @@ struct LanguageSwitch : ::testing::Test {
         return out;
     }
 
-    // The texts on screen whose words are judged: all but the oscilloscopes' scale buttons, whose
-    // unit captions come with the oscilloscope's drawing of its scales.
-    std::vector<test::ScreenText> judgedTexts()
-    {
-        QSet<QWidget *> scaleButtons;
-        for (const OSC_Record &rec : core->board.scopes)
-            for (int b : rec.Btn)
-                scaleButtons.insert(window->findChild<QWidget *>(QStringLiteral("Butt_%1").arg(b)));
-        std::vector<test::ScreenText> out;
-        for (const test::ScreenText &t : test::screenTexts(window.get()))
-            if (!scaleButtons.contains(t.widget))
-                out.push_back(t);
-        return out;
-    }
+    // The texts on screen whose words are judged: every one, the oscilloscopes' scale captions too.
+    std::vector<test::ScreenText> judgedTexts() { return test::screenTexts(window.get()); }
 
     // Every text on screen is in the language shown, whole and readable.
     void expectShownIn(const QString &where)

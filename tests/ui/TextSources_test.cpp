@@ -84,7 +84,8 @@ QSet<QString> keysLookedUp(const std::vector<Source> &sources)
         // key constants and key tables
         QRegularExpression(QStringLiteral(R"re(\b\w+Key\s*=\s*"([^"]+)")re")),
         // the oscilloscope's start caption
-        QRegularExpression(QStringLiteral(R"re(setStartCaption\([^;]*?"([^"]+)"(?:\s*:\s*"([^"]+)")?)re")),
+        QRegularExpression(
+            QStringLiteral(R"re(\bstartKey\s*=[^;]*?"([^"]+)"[^;]*?"([^"]+)"[^;]*?"([^"]+)")re")),
     };
     QSet<QString> keys;
     for (const Source &s : sources) {
@@ -151,6 +152,10 @@ TEST(TextSources, NoSentenceIsWrittenIntoTheCode)
         QStringLiteral("app/main.cpp"), QStringLiteral("app/DemoEcu.cpp"), QStringLiteral("ui/Folders.cpp"),
         // The fallback of a language file: the program then speaks English.
         QStringLiteral("ui/Language.cpp"),
+        // The platform's reasons (a full disk, a folder in use, a file that is no regular file),
+        // shown after a translated message and printed by qndiag-cli, like the system's own.
+        QStringLiteral("platform/OutsideFile.cpp"), QStringLiteral("platform/FolderLock.cpp"),
+        QStringLiteral("platform/FileChecks.cpp"),
     };
     const QSet<QString> allowed = {
         // The settings menu's detail of the optimal-mode ranges, the names of the range's ends.
@@ -175,6 +180,13 @@ TEST(TextSources, NoSentenceIsWrittenIntoTheCode)
         QStringLiteral("no free backup name beside %1"),
         QStringLiteral("cannot copy %1 to %2"),
         QStringLiteral("cannot save %1"),
+        // Why a file cannot be read, kept or written, after a translated message (and printed by
+        // qndiag-cli): worded like the system's own reasons, which come in English as well.
+        QStringLiteral("the tag file %1: %2"),
+        QStringLiteral("%1 is another file now"),
+        QStringLiteral("the folder %1 is not there"),
+        QStringLiteral("cannot read %1: %2"),
+        QStringLiteral("%1 cannot be read and is left as it is"),
     };
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     QStringList found;
