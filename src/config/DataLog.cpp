@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/FolderLock.h"
 #include "platform/IniFile.h"
+#include "platform/OutsideFile.h"
 #include "platform/SafeName.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
@@ -29,7 +30,10 @@ const QString FILE_ = QStringLiteral("FILE");
 const QString Countner = QStringLiteral("Countner");
 const QString Noname = QStringLiteral("Noname");
 
-constexpr int MaxListed = 1000000; // list entries beyond this are not ours
+// A vehicle's data files, or the vehicles of the catalogue, beyond this are not ours: a real log
+// begins a few files a day for decades before it gets there. A list that is full is set aside and
+// begun anew, so that a new file is always listed where the next check looks for it.
+constexpr int MaxListed = 50000;
 constexpr int MaxIntervalMs = 24 * 3600 * 1000;
 
 QString nameKey(int n) { return QStringLiteral("Name_%1").arg(n); }
@@ -353,9 +357,43 @@ bool DataLog::writeDescription()
     return save(ini, descriptionPath());
 }
 
+bool DataLog::loadSide(const QString &path, IniFile &ini)
+{
+    ini = IniFile::load(path);
+    if (!ini.damaged())
+        return true;
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        // A folder in the file's place is someone's: logging waits until it is gone.
+        fail(path, readStatusText(ini.status()));
+        return false;
+    }
+    return setAside(path, ini);
+}
+
+bool DataLog::setAside(const QString &path, IniFile &ini)
+{
+    QString error;
+    const QString backup = keepAside(path, &error);
+    if (backup.isEmpty()) {
+        fail(path, error); // never written over
+        return false;
+    }
+    if (onError)
+        onError(m_d.language.text(QStringLiteral("MSG_File_Damaged_Kept")) + QLatin1Char(' ') + backup);
+    ini = IniFile();
+    return true;
+}
+
 bool DataLog::updateCatalog(const QString &vehicle, const QString &fileName)
 {
-    IniFile ini = IniFile::load(catalogPath());
+    IniFile ini;
+    if (!loadSide(catalogPath(), ini))
+        return false;
+    const bool full = (!ini.hasSection(vehicle) && listLength(ini, CFG) >= MaxListed) ||
+                      (ini.hasSection(vehicle) && listLength(ini, vehicle) >= MaxListed);
+    if (full && !setAside(catalogPath(), ini))
+        return false;
     if (!ini.hasSection(vehicle)) {
         const int vehicles = listLength(ini, CFG);
         if (!listed(ini, CFG, vehicles, vehicle)) {
@@ -376,7 +414,11 @@ bool DataLog::writeIndex(const QString &vehicle, const QString &fileName)
 {
     const Config_Record &c = m_d.config;
     const QString path = indexPath(vehicle);
-    IniFile ini = IniFile::load(path);
+    IniFile ini;
+    if (!loadSide(path, ini))
+        return false;
+    if (listLength(ini, FILE_) >= MaxListed && !setAside(path, ini))
+        return false;
     ini.writeInteger(LOG, QStringLiteral("Frequency"), m_d.settings.LOG_Frequency);
     ini.writeString(LOG, QStringLiteral("DateTime"), dateTimeText(toSeconds(m_d.clock.now())));
     ini.writeString(ECU, QStringLiteral("Name"), c.ECU_Name);

@@ -118,6 +118,11 @@ private:
     bool writeDescription();
     bool updateCatalog(const QString &vehicle, const QString &fileName);
     bool writeIndex(const QString &vehicle, const QString &fileName);
+    // Reads a side file (index, catalogue). One that cannot be read whole (too large, no regular
+    // file, garbage) is set aside under a free backup name, said once, and begun anew; false when
+    // it cannot be set aside, since it is never written over.
+    bool loadSide(const QString &path, IniFile &ini);
+    bool setAside(const QString &path, IniFile &ini);
     bool createDataFile();
     QString distinctPath(const QString &path) const;
     bool save(const IniFile &ini, const QString &path);

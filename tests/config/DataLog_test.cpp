@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace qn {
 namespace {
 
@@ -432,6 +434,64 @@ TEST_F(DataLogTest, AbsurdCountsLoseNoEntryAndCostNoLongLoop)
     restartAfter(30);
     EXPECT_EQ(IniFile::load(path("AB123.log")).readString("FILE", "Countner", ""), "3");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("escape.osc")));
+}
+
+TEST_F(DataLogTest, AFullOrUnreadableIndexOrCatalogueIsSetAsideAndNoFileIsOrphaned)
+{
+    const QByteArray recent = "[LOG]\nFrequency=1\nDateTime=2021.06.10 14_04_30\n[FILE]\n";
+    const struct {
+        const char *name;
+        bool index; // the vehicle's index, else the catalogue
+        QByteArray bytes; // empty: a FIFO
+        bool setAside;
+        const char *kept; // what the file set aside still holds
+    } cases[] = {
+        {"index at the list's end", true, recent + "Countner=50000\nName_50000=AB123 2021.06.10 14_04.osc\n", true,
+         "Name_50000=AB123 2021.06.10 14_04.osc"},
+        {"index far past it", true, recent + "Countner=1000000\nName_1000000=AB123 2021.06.10 14_04.osc\n", false,
+         nullptr},
+        {"index of garbage", true, QByteArray("\x01\x02\xff\x00garbage", 11), true, "garbage"},
+        {"index that is a FIFO", true, QByteArray(), true, nullptr},
+        {"catalogue at the list's end", false, "[CFG]\nCountner=50000\nName_50000=ZZ9\n", true, "Name_50000=ZZ9"},
+        {"catalogue that is a FIFO", false, QByteArray(), true, nullptr},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        logFolder = dir.filePath(QStringLiteral("Log%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(logFolder));
+        const QString side = c.index ? path("AB123.log") : path("scope v2.11.log");
+        if (c.bytes.isEmpty())
+            ASSERT_EQ(::mkfifo(QFile::encodeName(side).constData(), 0600), 0);
+        else
+            writeFile(side, c.bytes);
+        errors.clear();
+        log = make();
+        log->LogStep();
+        for (int i = 0; i < 4; ++i)
+            second();
+        // One data file with every record: no period began a file that no list names.
+        const QStringList data = QDir(path("AB123/2021.06")).entryList(QDir::Files);
+        ASSERT_EQ(data.size(), 1) << data.join(", ").toStdString();
+        EXPECT_EQ(records("AB123/2021.06/" + data[0]), 5);
+        const IniFile index = IniFile::load(path("AB123.log"));
+        EXPECT_EQ(index.readString("FILE", "Name_" + index.readString("FILE", "Countner", ""), ""), data[0]);
+        const IniFile cat = IniFile::load(path("scope v2.11.log"));
+        EXPECT_EQ(cat.readString("AB123", "Name_" + cat.readString("AB123", "Countner", ""), ""), data[0]);
+        if (c.setAside) {
+            // Kept as it was, beside the new one, and said once.
+            const QFileInfo kept(side + ".bak");
+            if (c.kept)
+                EXPECT_TRUE(readAll(side + ".bak").contains(c.kept));
+            else
+                EXPECT_TRUE(kept.exists() && !kept.isFile()); // the FIFO itself, never opened
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_TRUE(errors[0].startsWith(language.text(QStringLiteral("MSG_File_Damaged_Kept")))) << errors[0].toStdString();
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(side + ".bak"));
+            EXPECT_TRUE(errors.empty());
+        }
+    }
 }
 
 TEST_F(DataLogTest, HeaderFieldWidths)
