@@ -50,7 +50,7 @@ constexpr BuiltIn BuiltInList[] = {
     {"DIM_Volt", "Volt"},
     {"DIM_km_H", "km/h"},
     {"DIM_L_m3_H", "L(m3)/h"},
-    {"DIM_L_m3_100km", "L(\u043C3)/100km"}, // the Cyrillic "m" is what the ECU fitters know
+    {"DIM_L_m3_100km", "L(m3)/100km"},
     {"DIM_Money", "Money"},
     {"Connect_Auto", "Connect automatically"},
     {"Connect_BGnd", "Move to background when the link is lost"},
@@ -87,7 +87,7 @@ constexpr BuiltIn BuiltInList[] = {
     {"Temperature_Couple", "Thermocouple temperature"},
     {"Temperature_ECU", "ECU temperature"},
     {"Pressure_Vaporizer", "Vaporizer pressure"},
-    {"Pressure_Collector", "Manifuld pressure"},
+    {"Pressure_Collector", "Manifold pressure"},
     {"Pressure_Differential", "Differential pressure"},
     {"Battery_Voltage", "Battery voltage"},
     {"Gas_Level", "Gas level"},

@@ -212,7 +212,7 @@ TEST_F(LiveNamesTest, ConsumptionUnitFollowsTheFlag)
     for (int i : {17, 18, 19}) {
         SCOPED_TRACE(i);
         EXPECT_EQ(unitText(i, lang, false), "L(m3)/h");
-        EXPECT_EQ(unitText(i, lang, true), QStringLiteral("L(м3)/100km"));
+        EXPECT_EQ(unitText(i, lang, true), QStringLiteral("L(m3)/100km"));
     }
     // Only the consumption values change with it.
     EXPECT_EQ(unitText(16, lang, true), "%");

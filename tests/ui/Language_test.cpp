@@ -82,9 +82,9 @@ TEST(LanguageBuiltIn, EnglishTextsAreExactlyAsShipped)
         const char *key;
         const char *text;
     } cases[] = {
-        {"DIM_L_m3_100km", "L(\u043C3)/100km"},
+        {"DIM_L_m3_100km", "L(m3)/100km"}, // Latin letters only, as in L(m3)/h
         {"DIM_L_m3_H", "L(m3)/h"},
-        {"Pressure_Collector", "Manifuld pressure"},
+        {"Pressure_Collector", "Manifold pressure"},
         {"Averaging_Short", "Averag"},
         {"RPM", "R.P.M."},
         {"MSG_Are_You_Sure", "Are you sure ?"},
@@ -169,7 +169,7 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishAndTheSettingFollows)
 {
     sts.Language = "French";
     Language lang(sts, folder, "en");
-    EXPECT_EQ(lang.text("Pressure_Collector"), "Manifuld pressure");
+    EXPECT_EQ(lang.text("Pressure_Collector"), "Manifold pressure");
     EXPECT_EQ(sts.Language, "English");
 }
 
@@ -326,7 +326,7 @@ TEST_F(LanguageTest, RefreshCopiesReadyStringsAndAsksFormsWhileBuilt)
     sts.Language = "Russian";
     Language lang(sts, folder, "en");
     EXPECT_EQ(lang.ready().DIM_Bar, "Bar");
-    EXPECT_EQ(lang.ready().DIM_L_m3_100km, QStringLiteral("L(м3)/100km"));
+    EXPECT_EQ(lang.ready().DIM_L_m3_100km, QStringLiteral("L(m3)/100km"));
 
     int calls = 0;
     bool builtDuringCall = false;
