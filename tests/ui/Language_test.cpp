@@ -421,7 +421,7 @@ TEST(LanguageShipped, EveryTextIsInItsLanguage)
 {
     const QSet<QString> sameInGerman = {"Bluetooth", "Software", "Firmware", "Diesel",  "Gas",      "Name",
                                         "Version",   "Minimum",  "Maximum",  "Minimal", "Maximal",  "Editor",
-                                        "Start",     "Logo",     "DIM_L",    "DIM_ms",  "DIM_km_H", "DIM_L_m3_H",
+                                        "Start",     "Logo",     "DIM_L",    "DIM_ms",  "DIM_km_H", "DIM_L_m3_H", "DIM_L_m3_100km",
                                         "ABT_Phone"};
     const QSet<QString> latinInRussian = {"Bluetooth"};
     const QRegularExpression cyrillic(QStringLiteral(R"([\x{0400}-\x{04FF}])"));
