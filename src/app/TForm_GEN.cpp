@@ -118,7 +118,7 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
         m_frame->fillWorkAreaIfMaximised();
         m_frame->applyAfterSizeChange();
         if (m_startupComplete && currentSizes() != m_fittedSizes)
-            fitAllPagesAndSave();
+            fitAllPagesAndSave(AfterFit::KeepPage);
     };
     core.window.close = [this] { closeNow(); };
     core.window.finalFit = [this](int kind) { m_forms->finalFit(kind); };
@@ -356,7 +356,7 @@ void TForm_GEN::completeStartup()
     // A layout left at another window size (a larger screen, a window the screen could not hold)
     // is fitted to this one when any object would be cut off or covered by the remote control.
     if (!layoutWithinWindow(dashboardBoxes(), fitGeometry()))
-        fitAllPagesAndSave();
+        fitAllPagesAndSave(AfterFit::KeepPage);
     m_wait->stop();
     m_startupComplete = true;
     if (onStartupComplete)
@@ -446,7 +446,7 @@ void TForm_GEN::firstRunFit()
     // The layout has not met this window yet: fit every page to it once, then keep the result.
     m_fitPending = false;
     if (!m_core.settings.sts.Run_Loc[size_t(m_core.board.activeSet)])
-        fitAllPagesAndSave();
+        fitAllPagesAndSave(AfterFit::ShowPage2);
 }
 
 std::vector<Box> TForm_GEN::dashboardBoxes() const
@@ -459,14 +459,14 @@ std::vector<Box> TForm_GEN::dashboardBoxes() const
     return boxes;
 }
 
-void TForm_GEN::fitAllPagesAndSave()
+void TForm_GEN::fitAllPagesAndSave(AfterFit after)
 {
     std::vector<Box> boxes = dashboardBoxes();
     const FitAllResult result = fitAllPages(boxes, fitGeometry());
     for (const Box &b : boxes)
         m_dashboard->setObjectRect(b.id, b.rect.toRect());
     m_core.settings.sts.Run_Loc[size_t(result.runLocSet)] = true;
-    if (result.pageIndex >= 0)
+    if (result.pageIndex >= 0 && after == AfterFit::ShowPage2)
         TabControl->setCurrentIndex(result.pageIndex);
     if (m_core.saveWorkingLayout() != LayoutSaveResult::Saved)
         m_core.messages.showMessage(MsgKind::ErrorWithOk, QStringLiteral("MSG_Cannot_Save_File"), MsgColour::Error);
@@ -502,7 +502,7 @@ void TForm_GEN::resetToDefault()
     loadLayoutFile(m_core.board, m_core.deps.paths.layoutFile, options);
     m_dashboard->build();
     showNameLabels(m_core.configDisplays.labels());
-    fitAllPagesAndSave();
+    fitAllPagesAndSave(AfterFit::ShowPage2);
 }
 
 void TForm_GEN::resetFuelMaxima() { resetSplitMaxima(m_core.board); }

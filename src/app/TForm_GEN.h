@@ -110,7 +110,10 @@ private:
     WindowSizes currentSizes() const;
     QSizeF pageViewportSize() const;
     void firstRunFit();
-    void fitAllPagesAndSave();
+    // Default and the first run show page 2 afterwards; a refit after a size change keeps the
+    // page the user is on (the oscilloscopes of pages 4 and 5 stay in view).
+    enum class AfterFit { ShowPage2, KeepPage };
+    void fitAllPagesAndSave(AfterFit after);
     std::vector<Box> dashboardBoxes() const;
     void buildEditor();
     void setBottomPanelHeight(double remoteWidth);
