@@ -194,9 +194,10 @@ void DashboardWidget::applyTexts()
             const auto &e = m_model.texts[i];
             if (!label || !e)
                 continue;
-            if (e->kind == LongName)
+            if (e->kind == LongName) {
                 label->setText(longNameWithUnit(e->objectKind, m_language, m_perHundredKm));
-            else if (e->kind == ShortName)
+                label->setBriefText(shortNameWithUnit(e->objectKind, m_language, m_perHundredKm));
+            } else if (e->kind == ShortName)
                 label->setText(shortNameWithUnit(e->objectKind, m_language, m_perHundredKm));
             label->setColour(QColor::fromRgba(e->colour()));
             m_textShown[i].colour = e->colour();
@@ -258,9 +259,10 @@ void DashboardWidget::createElement(const ContentEntry &entry, QFrame *panel)
             label->setFont(font);
             label->setColour(QColor::fromRgba(e->colour()));
             m_textShown[size_t(i)] = {e->colour(), m_sts.FNT_Size};
-            if (kind == LongName)
+            if (kind == LongName) {
                 label->setText(longNameWithUnit(e->objectKind, m_language, m_perHundredKm));
-            else if (kind == ShortName)
+                label->setBriefText(shortNameWithUnit(e->objectKind, m_language, m_perHundredKm));
+            } else if (kind == ShortName)
                 label->setText(shortNameWithUnit(e->objectKind, m_language, m_perHundredKm));
             forwardPointers(label);
             label->show();
@@ -390,6 +392,23 @@ void DashboardWidget::placeElements(int a)
     }
 }
 
+int DashboardWidget::nameFontSize(FittedTextWidget *label, QSizeF box, int start) const
+{
+    // Capitals of about six pixels on a desktop screen: below that a name cannot be read at a
+    // glance, and its short form at a larger size says more.
+    constexpr int ReadableNameSize = 7;
+    const int size = textFit(label->fullText(), box.width(), box.height(), start, *m_measure, label->wordWrap());
+    if (size < ReadableNameSize && !label->briefText().isEmpty()) {
+        const int brief = textFit(label->briefText(), box.width(), box.height(), start, *m_measure, label->wordWrap());
+        if (brief > size) {
+            label->showBrief(true);
+            return brief;
+        }
+    }
+    label->showBrief(false);
+    return size;
+}
+
 void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
 {
     using namespace ElementKind;
@@ -409,8 +428,7 @@ void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
                 const bool name = entry.kind == LongName || entry.kind == ShortName;
                 const QSizeF box = label->textBox().size();
                 const int start = afterRescale ? m_textShown[entry.index].fontSize : m_sts.FNT_Size;
-                const int size = name ? textFit(label->text(), box.width(), box.height(), start, *m_measure,
-                                                label->wordWrap())
+                const int size = name ? nameFontSize(label, box, start)
                                       : valueFontSize(*e, label->text(), box.width(), box.height());
                 if (size != m_textShown[entry.index].fontSize || !afterRescale) {
                     label->setFont(m_measure->font(size));

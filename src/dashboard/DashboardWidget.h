@@ -183,6 +183,9 @@ private:
     // The font size a value-like text gets in its box: the largest at which every text it may show
     // fits (the widest value of its parameter, the text it shows now).
     int valueFontSize(const DashElement &e, const QString &shown, double W, double H) const;
+    // The font size of a name in its box; a long name too small to read there gives way to its
+    // short form when that reads larger.
+    int nameFontSize(FittedTextWidget *label, QSizeF box, int start) const;
     void drawPicture(DashImageWidget *image);
     void fitButtonFont(DashButtonWidget *button, double width, double height);
     QString fixedCaption(const DashElement &e) const;

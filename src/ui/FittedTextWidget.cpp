@@ -21,6 +21,23 @@ void FittedTextWidget::setText(const QString &text)
     update();
 }
 
+void FittedTextWidget::setBriefText(const QString &text)
+{
+    if (text == m_briefText)
+        return;
+    m_briefText = text;
+    if (m_brief)
+        update();
+}
+
+void FittedTextWidget::showBrief(bool on)
+{
+    if (on == m_brief)
+        return;
+    m_brief = on;
+    update();
+}
+
 void FittedTextWidget::setWordWrap(bool on)
 {
     if (on == m_wrap)
@@ -60,7 +77,7 @@ void FittedTextWidget::paintText(QPainter &painter, const QRectF &box) const
 {
     painter.setPen(m_colour);
     // Names and values come from the ECU or a file: drawn as plain text, never as markup.
-    QtTextMeasure::draw(painter, box, font(), m_text, m_wrap, m_alignment);
+    QtTextMeasure::draw(painter, box, font(), text(), m_wrap, m_alignment);
 }
 
 void FittedTextWidget::paintEvent(QPaintEvent *)

@@ -15,8 +15,15 @@ class FittedTextWidget final : public QWidget {
 public:
     explicit FittedTextWidget(QWidget *parent = nullptr);
 
-    QString text() const { return m_text; }
+    // The text shown: the full text, or its brief form while that is chosen.
+    QString text() const { return m_brief && !m_briefText.isEmpty() ? m_briefText : m_text; }
     void setText(const QString &text);
+    // A name's brief form (the short name with its unit), shown instead of the full text where
+    // the box is too small for the full text at a readable size.
+    QString fullText() const { return m_text; }
+    QString briefText() const { return m_briefText; }
+    void setBriefText(const QString &text);
+    void showBrief(bool on);
     bool wordWrap() const { return m_wrap; }
     void setWordWrap(bool on);
     QColor colour() const { return m_colour; }
@@ -38,6 +45,8 @@ protected:
 
 private:
     QString m_text;
+    QString m_briefText;
+    bool m_brief = false;
     QColor m_colour = Qt::white;
     bool m_wrap = false;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
