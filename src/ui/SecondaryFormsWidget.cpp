@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLabel>
 
 namespace qn {
@@ -104,6 +105,11 @@ SecondaryForms::SecondaryForms(Deps deps, QWidget *mainWindow, QLabel *header, D
     }
     registry.retextDashboard = [this] { retextDashboard(); };
     registry.refontMainWindow = [this] { refontMainWindow(); };
+    if (m_header) {
+        // The header's width is what the window leaves it, not what its text would like.
+        m_header->setSizePolicy(QSizePolicy::Ignored, m_header->sizePolicy().verticalPolicy());
+        m_header->installEventFilter(this);
+    }
 
     m_set->onItemClick = [this](int row) { menuClicked(row); };
     m_fnt->onItemClick = [this](int row) { fontRowClicked(row); };
@@ -310,17 +316,59 @@ void SecondaryForms::colourRowClicked(int row)
         openSelection(Selector::GeneralColour, sub);
 }
 
+void SecondaryForms::fitHeader()
+{
+    if (!m_header)
+        return;
+    const STS_Record &s = m_deps.settings.sts;
+    const QtTextMeasure m(s.FNT_Family, s.FNT_Style);
+    // The header is 40 pixels high; its label's width is what the header buttons leave.
+    const double high = std::max(12, m_header->parentWidget() ? m_header->parentWidget()->height() - 6 : 34);
+    const double wide = m_header->width() - 2;
+    constexpr int Readable = 9;
+    const QString full = m_deps.windowHeader;
+    const QStringList words = full.split(QLatin1Char(' '));
+    // "name v version date", "name v version", "name".
+    const QStringList forms{full, words.mid(0, 3).join(QLatin1Char(' ')), words.value(0)};
+    QString text = forms.last();
+    int size = Readable;
+    // The style may draw the header bold: measured in the weight it is drawn in.
+    const QFont::Weight weight = m_header->font().weight() > m.font(s.FNT_Size).weight() ? m_header->font().weight()
+                                                                                          : m.font(s.FNT_Size).weight();
+    const auto drawn = [&](int points) {
+        QFont f = m.font(points);
+        f.setWeight(weight);
+        return f;
+    };
+    for (const QString &form : forms) {
+        int fits = s.FNT_Size;
+        while (fits > 6 && (QFontMetricsF(drawn(fits)).height() > high ||
+                            QFontMetricsF(drawn(fits)).horizontalAdvance(form) > wide))
+            --fits;
+        if (fits >= Readable || &form == &forms.last()) {
+            text = form;
+            size = fits;
+            break;
+        }
+    }
+    if (m_header->text() != text)
+        m_header->setText(text);
+    if (m_header->font() != drawn(size))
+        m_header->setFont(drawn(size));
+}
+
+bool SecondaryForms::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_header && event->type() == QEvent::Resize)
+        fitHeader();
+    return QObject::eventFilter(watched, event);
+}
+
 void SecondaryForms::refontMainWindow()
 {
     const STS_Record &s = m_deps.settings.sts;
     if (m_header) {
-        // The header is 40 pixels high: the settings size, but never larger than fits.
-        const QtTextMeasure m(s.FNT_Family, s.FNT_Style);
-        const int room = std::max(12, m_header->parentWidget() ? m_header->parentWidget()->height() - 6 : 34);
-        int size = s.FNT_Size;
-        while (size > 6 && m.height(m_header->text(), size) > room)
-            --size;
-        m_header->setFont(m.font(size));
+        fitHeader();
         m_header->setStyleSheet(QString());
         m_header->ensurePolished();
         const QWidget *ground = m_header->parentWidget() ? m_header->parentWidget() : m_header;

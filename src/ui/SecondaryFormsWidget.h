@@ -108,6 +108,10 @@ public:
     // The program font on the main window's header and the dashboard (the registry's first step
     // of refonting).
     void refontMainWindow();
+    // The header's text at the settings' font size, made smaller to fit the header's height and
+    // width; where even a readable size is too wide, the date and then the version are left out.
+    void fitHeader();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void retextDashboard();
