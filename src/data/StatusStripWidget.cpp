@@ -53,12 +53,16 @@ void StatusStripWidget::fitFont()
 {
     const QString text = m_label->text();
     const QSize box(width(), m_strip.view().height);
-    if (text == m_fittedText && box == m_fittedFor && m_fittedSize != 0)
+    // A new font family, style or size refits a lasting entry as well.
+    const QString font = m_settings.FNT_Family + QLatin1Char('/') + QString::number(m_settings.FNT_Style) +
+                         QLatin1Char('/') + QString::number(m_settings.FNT_Size);
+    if (text == m_fittedText && box == m_fittedFor && font == m_fittedFont && m_fittedSize != 0)
         return;
     const QtTextMeasure measure(m_settings.FNT_Family, m_settings.FNT_Style);
     m_fittedSize = boxFit(text, box.width(), box.height(), m_settings.FNT_Size, measure);
     m_fittedText = text;
     m_fittedFor = box;
+    m_fittedFont = font;
     m_label->setFont(measure.font(m_fittedSize));
 }
 

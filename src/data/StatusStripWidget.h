@@ -42,6 +42,7 @@ private:
     int m_fittedSize = 0;
     QSize m_fittedFor;
     QString m_fittedText;
+    QString m_fittedFont;
     std::function<void(const StatusStrip::View &)> m_previousListener;
 };
 
