@@ -151,7 +151,9 @@ void Oscilloscopes::captionStart(OSC_Record &rec)
 
 QString Oscilloscopes::startCaptionText(const OSC_Record &rec) const
 {
-    return rec.ui.startCaption.isEmpty() ? QString() : m_deps.language.text(rec.ui.startCaption);
+    // From the ready strings: asked on every live-data answer while recording.
+    const QString *ready = m_deps.language.ready().field(rec.ui.startCaption);
+    return ready ? *ready : QString();
 }
 
 void Oscilloscopes::clearLiveView(OSC_Record &rec)
@@ -277,6 +279,7 @@ void Oscilloscopes::startOrStop(int o, bool down)
         return; // the buttons show the state as it is
     if (down) {
         recorder.startInFolder(m_deps.paths.oscilloscopeFolder);
+        m_unsavedAfterFailure = false;
         m_deps.sts.OSC_Path = m_deps.paths.oscilloscopeFolder;
         removeOverlays();
     } else {
@@ -481,11 +484,19 @@ void Oscilloscopes::saveConfirmed()
         return;
     Batch batch(*this);
     setSaveState(SaveState::Idle);
+    if (recorder.discarded()) {
+        // Declined before (at a close that did not happen): there is no file to announce.
+        if (m_closing && m_deps.postEvent)
+            m_deps.postEvent(CloseProgramEvent, EventDelayMs);
+        return;
+    }
     QString error;
     if (!recorder.flush(&error)) {
         reportWriteError(error);
-        return; // the samples stay in memory; closing waits for the user
+        m_unsavedAfterFailure = true;
+        return; // the samples stay in memory; closing waits for the user, and tries once more
     }
+    m_unsavedAfterFailure = false;
     const QString file = recorder.fileName();
     if (m_deps.message)
         m_deps.message(false, SavedKind,
@@ -509,7 +520,7 @@ QString Oscilloscopes::programClosing()
 {
     if (recorder.discarded() || recorder.bufferedWords() == 0 || recorder.fileName().isEmpty())
         return QString();
-    if (!recording() && m_save == SaveState::Idle && !recorder.fileCreated())
+    if (!recording() && m_save == SaveState::Idle && !recorder.fileCreated() && !m_unsavedAfterFailure)
         return QString(); // nothing was recorded since the last save or discard
     QString error;
     if (!recorder.flush(&error))

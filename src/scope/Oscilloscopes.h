@@ -209,6 +209,8 @@ private:
     Deps m_deps;
     SaveState m_save = SaveState::Idle;
     bool m_closing = false;
+    // A save that failed keeps its samples in memory: the close writes them (or says why not).
+    bool m_unsavedAfterFailure = false;
     bool m_held = false;
     QPointF m_press;
     TimeLabel m_timeLabel;

@@ -252,6 +252,42 @@ TEST_F(ScopeTest, ARecordingWhoseFolderVanishesGoesOnInANewFileAndSaysSo)
     EXPECT_EQ(rec(0).Name, next);
 }
 
+TEST_F(ScopeTest, AShortRecordingWhoseSaveFailedIsWrittenAtCloseOrSaidWhyNot)
+{
+    // Thirty samples: no block has reached the file before the save.
+    start(0);
+    samples(30);
+    ASSERT_TRUE(QDir(paths.oscilloscopeFolder).removeRecursively());
+    ASSERT_TRUE(QFile(paths.oscilloscopeFolder).open(QIODevice::WriteOnly)); // a file where the folder was
+    start(0);
+    scopes->saveAnswered(true);
+    runSaveEvent();
+    EXPECT_EQ(lastKind(), Oscilloscopes::ErrorKind);
+    EXPECT_FALSE(scopes->programClosing().isEmpty()) << "the samples that could not be written go unsaid";
+    // The folder is back by the time the window closes: the samples are written then.
+    ASSERT_TRUE(QFile::remove(paths.oscilloscopeFolder));
+    ASSERT_TRUE(QDir().mkpath(paths.oscilloscopeFolder));
+    EXPECT_TRUE(scopes->programClosing().isEmpty());
+    EXPECT_EQ(QFileInfo(scopes->recorder.fileName()).size(), 48 + 30 * 48);
+}
+
+TEST_F(ScopeTest, AYesAfterTheCloseWasDeclinedAnnouncesNoFile)
+{
+    // No to keeping the recording at a close that then did not happen; the recording went on.
+    start(0);
+    samples(120);
+    EXPECT_TRUE(scopes->closeWhileRecording());
+    scopes->saveAnswered(false);
+    samples(50, 121);
+    start(0);
+    const size_t before = messages.size();
+    scopes->saveAnswered(true);
+    runSaveEvent();
+    for (size_t m = before; m < messages.size(); ++m)
+        EXPECT_NE(messages[m].kind, Oscilloscopes::SavedKind) << messages[m].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(scopes->recorder.fileName()));
+}
+
 TEST_F(ScopeTest, NoDeletesTheRecordingsOwnFile)
 {
     start(0);
