@@ -133,10 +133,11 @@ void FileDialog::showFolder(const QString &folder)
     const auto order = QDir::Name | QDir::IgnoreCase;
     for (const QFileInfo &f : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, order))
         m_entries.push_back(Entry{f.fileName(), f.absoluteFilePath(), true});
-    // Exactly the extension, letter case included: the name box gives back name + extension, and a
-    // "Dash.LOC" would then name a file that is not there.
-    for (const QFileInfo &f :
-         dir.entryInfoList({QStringLiteral("*") + m_ext}, QDir::Files | QDir::CaseSensitive, order))
+    // Layouts: exactly the extension, letter case included, as the layout writer names them.
+    // Recordings: whatever the case ("RUN.OSC" copied from a system whose names ignore it); the
+    // name picked is matched back to the listed file (targetFile).
+    const QDir::Filters files = m_mode == LoadRecording ? QDir::Files : QDir::Files | QDir::CaseSensitive;
+    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*") + m_ext}, files, order))
         m_entries.push_back(Entry{f.fileName(), f.absoluteFilePath(), false});
     changed();
 }
@@ -152,7 +153,7 @@ void FileDialog::clickItem(int index)
         return;
     }
     QString base = entry.name;
-    if (base.endsWith(m_ext))
+    if (base.endsWith(m_ext, m_mode == LoadRecording ? Qt::CaseInsensitive : Qt::CaseSensitive))
         base.chop(m_ext.size());
     m_name = base;
     m_notice.clear();
@@ -208,7 +209,14 @@ QString FileDialog::targetFile() const
 {
     if (m_folder.isEmpty())
         return QString();
-    return QDir(m_folder).filePath(m_name + m_ext);
+    const QString exact = QDir(m_folder).filePath(m_name + m_ext);
+    if (m_mode == LoadRecording && !QFileInfo::exists(exact)) {
+        for (const Entry &e : m_entries)
+            if (!e.folder && e.name.size() == m_name.size() + m_ext.size() && e.name.startsWith(m_name) &&
+                e.name.endsWith(m_ext, Qt::CaseInsensitive))
+                return e.path;
+    }
+    return exact;
 }
 
 void FileDialog::setNotice(const QString &key)

@@ -341,6 +341,26 @@ TEST_F(FileDialogTest, LoadsExistingFilesOnly)
     EXPECT_TRUE(sink.shown.empty());
 }
 
+TEST_F(FileDialogTest, RecordingsCopiedFromSystemsThatIgnoreLetterCaseAreListedAndLoaded)
+{
+    const QString osc = paths.oscilloscopeFolder;
+    ASSERT_TRUE(QDir().mkpath(osc));
+    for (const char *name : {"RUN.OSC", "drive.Osc", "mine.osc", "notes.txt"})
+        writeFile(osc + QLatin1Char('/') + QLatin1String(name), "rec");
+    sts.OSC_Path = osc;
+    ASSERT_TRUE(dlg.open(FileDialog::LoadRecording));
+    for (const char *name : {"RUN.OSC", "drive.Osc", "mine.osc"}) {
+        const int i = indexOf(QLatin1String(name));
+        ASSERT_GE(i, 0) << name;
+        loaded.clear();
+        dlg.clickItem(i);
+        EXPECT_EQ(dlg.act(), FileDialog::Outcome::Loaded) << name;
+        EXPECT_EQ(loaded, (std::vector<QString>{osc + QLatin1Char('/') + QLatin1String(name)}));
+        ASSERT_TRUE(dlg.open(FileDialog::LoadRecording));
+    }
+    EXPECT_LT(indexOf(QStringLiteral("notes.txt")), 0);
+}
+
 TEST_F(FileDialogTest, ADoubleClickLoadsTheFileItIsOnAndNeverSaves)
 {
     fillLocation();
