@@ -397,7 +397,12 @@ int DashboardWidget::nameFontSize(FittedTextWidget *label, QSizeF box, int start
     // Capitals of about six pixels on a desktop screen: below that a name cannot be read at a
     // glance, and its short form at a larger size says more.
     constexpr int ReadableNameSize = 7;
-    const int size = textFit(label->fullText(), box.width(), box.height(), start, *m_measure, label->wordWrap());
+    int size = textFit(label->fullText(), box.width(), box.height(), start, *m_measure, label->wordWrap());
+    // The text fit stops growing where two sizes wrap to the same height, which can leave a
+    // wrapped name far smaller than its box allows: a small one is grown as far as it fits.
+    if (size < ReadableNameSize)
+        size = std::max(size, labelFit(label->fullText(), box.width(), box.height(), start, *m_measure,
+                                       label->wordWrap()));
     if (size < ReadableNameSize && !label->briefText().isEmpty()) {
         const int brief = textFit(label->briefText(), box.width(), box.height(), start, *m_measure, label->wordWrap());
         if (brief > size) {
@@ -429,7 +434,8 @@ void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
                 const QSizeF box = label->textBox().size();
                 const int start = afterRescale ? m_textShown[entry.index].fontSize : m_sts.FNT_Size;
                 const int size = name ? nameFontSize(label, box, start)
-                                      : valueFontSize(*e, label->text(), box.width(), box.height());
+                                      : valueFontSize(*e, label->text(), box.width(), box.height(),
+                                                      label->wordWrap());
                 if (size != m_textShown[entry.index].fontSize || !afterRescale) {
                     label->setFont(m_measure->font(size));
                     m_textShown[entry.index].fontSize = size;
@@ -464,8 +470,22 @@ void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
     }
 }
 
-int DashboardWidget::valueFontSize(const DashElement &e, const QString &shown, double W, double H) const
+int DashboardWidget::statusFontSize(const QString &text, double W, double H, bool wrap) const
 {
+    // The gas level's own rule: four points above the box fit, as long as that still fits.
+    const int fitted = boxFit(text, W, H, m_sts.FNT_Size, *m_measure);
+    int size = fitted + 4;
+    while (size > fitted && !fitsTightly(text, W, H, size, *m_measure, wrap))
+        --size;
+    return size;
+}
+
+int DashboardWidget::valueFontSize(const DashElement &e, const QString &shown, double W, double H, bool wrap) const
+{
+    // A status text in the value's place (the software level sensor's states) wraps: it keeps the
+    // size its own rule gives it through every refit.
+    if (wrap && !shown.isEmpty())
+        return statusFontSize(shown, W, H, true);
     QStringList samples;
     if (LiveTable::inRange(e.objectKind)) {
         const LiveEntry &p = m_live[e.objectKind];
@@ -697,8 +717,7 @@ void DashboardWidget::setNameText(int i, const QString &t)
     label->setText(t);
     if (!m_measure || size_t(i) >= m_textShown.size())
         return;
-    const QSizeF box = label->textBox().size();
-    const int size = textFit(t, box.width(), box.height(), m_sts.FNT_Size, *m_measure, label->wordWrap());
+    const int size = nameFontSize(label, label->textBox().size(), m_sts.FNT_Size);
     if (size != m_textShown[size_t(i)].fontSize) {
         label->setFont(m_measure->font(size));
         m_textShown[size_t(i)].fontSize = size;
@@ -766,11 +785,7 @@ void DashboardWidget::applyRefresh(const DashboardDrawState &state)
         const double W = label->textBox().width(), H = label->textBox().height();
         int size = shown.fontSize;
         if (s.fitFont) {
-            // The gas level's own rule: four points above the box fit, as long as that still fits.
-            const int fitted = boxFit(s.text, W, H, m_sts.FNT_Size, *m_measure);
-            size = fitted + 4;
-            while (size > fitted && !fitsTightly(s.text, W, H, size, *m_measure, s.wordWrap))
-                --size;
+            size = statusFontSize(s.text, W, H, s.wordWrap);
         } else if (!fitsBox(s.text, W, H, size, *m_measure)) {
             // A value wider than the one the font was fitted to (a counter beyond its full scale, a
             // fuel text): the font shrinks so that nothing is cut; it grows back at the next fit.

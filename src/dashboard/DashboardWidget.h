@@ -182,7 +182,9 @@ private:
     void fitObjectFonts(int object, bool afterRescale);
     // The font size a value-like text gets in its box: the largest at which every text it may show
     // fits (the widest value of its parameter, the text it shows now).
-    int valueFontSize(const DashElement &e, const QString &shown, double W, double H) const;
+    int valueFontSize(const DashElement &e, const QString &shown, double W, double H, bool wrap) const;
+    // The font size of a status text shown in a value's place (the gas level's own rule).
+    int statusFontSize(const QString &text, double W, double H, bool wrap) const;
     // The font size of a name in its box; a long name too small to read there gives way to its
     // short form when that reads larger.
     int nameFontSize(FittedTextWidget *label, QSizeF box, int start) const;
