@@ -5,36 +5,15 @@
 // the program's own); so a text left from the language before, a text key shown raw and a sentence
 // written into the code all show up.
 
-#include "EcuModel.h"
-#include "EcuResponder.h"
-#include "InProcessEcu.h"
-#include "ScreenTexts.h"
-#include "WindowTestSupport.h"
-#include "app/AppCore.h"
-#include "app/TForm_GEN.h"
+#include "WindowUnderTest.h"
 #include "config/ConfigFormsWidget.h"
 #include "config/TForm_CFG.h"
 #include "data/OptimalModeRange.h"
 #include "data/TForm_OMR.h"
 #include "scope/OscForm.h"
 #include "scope/TForm_OSC.h"
-#include "ui/ColourText.h"
-#include "ui/SecondaryFormsWidget.h"
-#include "ui/StyleSheet.h"
-#include "ui/TForm_ABT.h"
 #include "ui/TForm_COL.h"
-#include "link/TForm_CON.h"
 #include "ui/TForm_FNT.h"
-#include "ui/TForm_GDS.h"
-#include "ui/TForm_SEL.h"
-#include "ui/TForm_SET.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QRadioButton>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace qn;
 using qn::test::click;
@@ -43,63 +22,20 @@ namespace {
 
 constexpr int CycleSeconds = 20; // the simulated drive cycle: preheating, cruise and cut-off come soon
 
-struct LanguageSwitch : ::testing::Test {
-    QTemporaryDir dir;
-    Paths paths;
-    VirtualClock clock;
-    sim::EcuModel model;
-    sim::EcuResponder ecu{model};
-    test::SimPorts ports{clock, ecu};
-    test::NoBluetooth bluetooth;
-    std::unique_ptr<AppCore> core;
-    std::unique_ptr<TForm_GEN> window;
+struct LanguageSwitch : ::testing::Test, test::WindowUnderTest {
     QString language = QStringLiteral("English");
     int fontSize = 2; // the size's place in the list: Medium, the size of a first start
-
-    void TearDown() override
-    {
-        window.reset();
-        core.reset();
-        qApp->setStyleSheet(QString());
-    }
 
     // A start with the simulator's port, automatic connection and the given language and style.
     void start(int width, int height, const QString &style = QStringLiteral("Transparent"))
     {
-        paths = test::shippedPaths(dir);
-        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.jpg"), paths.splashPicture);
         model.setCycleSeconds(CycleSeconds);
-        QFile f(paths.settingsFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // The font of a first start (Medium).
-        f.write("[SET]\nRun_App=1\nLanguage=" + language.toUtf8() + "\nStyle=" + style.toUtf8() +
-                "\n[CON]\nType=0\nPort=" + ports.name.toUtf8() + "\nAuto=1\n[FNT]\nSize=" +
-                QByteArray::number(fontSize) + "\n");
-        f.close();
-        core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1920, 1080, {}});
-        window = std::make_unique<TForm_GEN>(*core, clock);
-        window->resize(width, height);
-        window->show();
-        settle();
+        writeSettings("Language=" + language.toUtf8() + "\nStyle=" + style.toUtf8() + "\n[FNT]\nSize=" +
+                      QByteArray::number(fontSize) + "\n");
+        startWindow(QRect(0, 0, 1920, 1080), QSize(width, height));
         core->events.post(Event::RefitWindow, 100);
-        settle(4000); // start-up, automatic connection, the first answers
+        settle(1000);
         ASSERT_TRUE(core->link.connected);
-    }
-    void settle(int ms = 200)
-    {
-        QApplication::processEvents();
-        clock.advance(ms);
-        QApplication::processEvents();
-    }
-    SecondaryForms &forms() { return *window->forms(); }
-    void menuRow(int row)
-    {
-        if (!forms().settingsMenu()->isOpen()) {
-            window->Button_Settings->click();
-            settle();
-        }
-        click(forms().settingsMenu()->item(row));
-        settle();
     }
     // The language list of the settings menu, as the user picks a language.
     void pickLanguage(const QString &name)
@@ -117,51 +53,10 @@ struct LanguageSwitch : ::testing::Test {
         language = name;
     }
 
-    // The names the window shows as they are, in every language.
-    QSet<QString> names() const
-    {
-        const STS_Record &s = core->settings.sts;
-        QStringList texts{core->config.ECU_Name, core->config.ECU_Version, core->config.CAR_Numder, s.CON_Port,
-                          s.CON_Name, s.FNT_Family, paths.programName, QStringLiteral("English Deutsch Russian"),
-                          QStringLiteral("Classic Transparent Dark Light Air"),
-                          // Live values 2 to 4 are named literally; the range ends are "Min" and "Max".
-                          QStringLiteral("TPS Min Max"),
-                          // The About box: the project's address, e-mail and web, and its licence.
-                          QStringLiteral("Injector Yard Vaporton VT support qndiag org https GNU GPL")};
-        texts << colourToText(s.FNT_Color);
-        // Colours go by the platform's own colour names in every language.
-        const ColourTables &colours = core->settings.colours;
-        for (uint32_t c : colours.general)
-            texts << colourToText(c);
-        for (uint32_t c : colours.trace)
-            texts << colourToText(c);
-        for (uint32_t c : colours.scale)
-            texts << colourToText(c);
-        QSet<QString> out;
-        for (const QString &t : texts)
-            for (const QString &w : test::wordsOf(t))
-                out.insert(w);
-        return out;
-    }
-
-    // The texts on screen whose words are judged: every one, the oscilloscopes' scale captions too.
-    std::vector<test::ScreenText> judgedTexts() { return test::screenTexts(window.get()); }
-
     // Every text on screen is in the language shown, whole and readable.
     void expectShownIn(const QString &where)
     {
-        QApplication::processEvents();
-        SCOPED_TRACE(where.toStdString());
-        const std::vector<std::string> foreign = test::foreignWords(judgedTexts(), test::vocabulary(language), names());
-        std::string all;
-        for (const std::string &f : foreign)
-            all += f + "\n";
-        EXPECT_TRUE(foreign.empty()) << foreign.size() << " texts not in " << language.toStdString() << ":\n" << all;
-        test::Legibility legible;
-        legible.window = window.get();
-        legible.bottomPanel = window->Panel_Bottom;
-        legible.check(window.get());
-        EXPECT_TRUE(legible.faults.empty()) << legible.report();
+        expectTextsIn(where.toStdString());
         window->grab().save(QStringLiteral(QN_BUILD_DIR "/language-%1-%2.png").arg(language).arg(++m_shots, 2, 10, QLatin1Char('0')));
     }
     int m_shots = 0;
@@ -228,9 +123,11 @@ TEST_F(LanguageSwitch, EveryFormIsWholeAndInTheLanguageShownInEachLanguage)
 {
     for (const char *name : {"English", "Deutsch", "Russian"}) {
         SCOPED_TRACE(name);
-        TearDown();
+        closeWindow();
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
+        paths = test::shippedPaths(dir);
+        QFile::copy(QStringLiteral(QN_RESOURCES "/qndiag.jpg"), paths.splashPicture);
         language = QLatin1String(name);
         model.setConfigByte(sim::Cfg::GlsType, 5); // the software level sensor page
         start(800, 600);
@@ -249,10 +146,7 @@ TEST_F(LanguageSwitch, EveryFormIsWholeAndInTheLanguageShownInEachLanguage)
             click(forms().settingsMenu()->item(row));
             settle();
             shown(QStringLiteral("the form of the settings menu's row %1").arg(row));
-            for (TForm_Shell *f : window->findChildren<TForm_Shell *>())
-                if (f->isOpen())
-                    f->closeForm();
-            settle();
+            closeForms();
         }
         // The font form and its lists, the colour form.
         menuRow(3);

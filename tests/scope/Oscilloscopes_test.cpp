@@ -476,13 +476,16 @@ TEST_F(ScopeTest, ARefusedFileLeavesTheOscilloscopeAsItWas)
 
 TEST_F(ScopeTest, TheStartButtonsCaptionFollowsALanguageChange)
 {
+    // As the program changes the language: the ready strings first, then the retext.
     sts.Language = QStringLiteral("Russian");
+    lang.RefreshReadyStrings();
     start(0);
     ASSERT_TRUE(scopes->recording());
     EXPECT_EQ(scopes->startCaptionText(rec(0)), QStringLiteral("Стоп"));
     int changes = 0;
     scopes->onChanged = [&] { ++changes; };
     sts.Language = QStringLiteral("English");
+    lang.RefreshReadyStrings();
     scopes->retext();
     EXPECT_EQ(changes, 1); // the buttons are shown again
     EXPECT_EQ(scopes->startCaptionText(rec(0)), QStringLiteral("Stop"));
