@@ -90,6 +90,17 @@ QString DataLog::vehicleName(const QString &carNumber)
     return name;
 }
 
+QString DataLog::vehicleOf(const QString &carNumber) const
+{
+    QString name = vehicleName(carNumber);
+    // The catalogue's own list ("CFG") and its file: a car numbered so gets a name beside them,
+    // so that its entries never land in the list of cars and its index is never the catalogue.
+    const QString catalogue = m_d.programName + QStringLiteral(" v") + m_d.version;
+    if (name.compare(QLatin1String("CFG"), Qt::CaseInsensitive) == 0 || name.compare(catalogue, Qt::CaseInsensitive) == 0)
+        name += QLatin1Char('_');
+    return name;
+}
+
 QString DataLog::dateTimeText(const QDateTime &t) { return t.toString(QStringLiteral("yyyy.MM.dd HH_mm_ss")); }
 
 QDateTime DataLog::parseDateTime(const QString &text)
@@ -252,7 +263,7 @@ void DataLog::start()
 
     if (m_d.config.CAR_Numder.isEmpty())
         m_d.config.CAR_Numder = Noname;
-    m_vehicle = vehicleName(m_d.config.CAR_Numder);
+    m_vehicle = vehicleOf(m_d.config.CAR_Numder);
 
     const QDateTime now = toSeconds(m_d.clock.now());
     const QString month = m_d.logFolder + QLatin1Char('/') + m_vehicle + QLatin1Char('/') + now.toString(QStringLiteral("yyyy.MM"));
@@ -276,7 +287,7 @@ bool DataLog::NeedNewFile()
 {
     // The car the ECU reports now: after a reconnect to another car its records must not go on
     // into the first car's file, nor may the first car's index be touched.
-    if (vehicleName(m_d.config.CAR_Numder) != m_vehicle)
+    if (vehicleOf(m_d.config.CAR_Numder) != m_vehicle)
         return true;
     const QString path = indexPath(m_vehicle);
     if (!QFileInfo::exists(path))

@@ -101,6 +101,8 @@ public:
     // The car number as a name of files, folders and catalogue sections: the safe-name rule, no
     // brackets, "Noname" when nothing usable is left.
     static QString vehicleName(const QString &carNumber);
+    // vehicleName, kept clear of the catalogue's own section and file names.
+    QString vehicleOf(const QString &carNumber) const;
     // The 48 single-byte characters at the start of a data file.
     static QByteArray header(int frequency, const QDateTime &begun, const Config_Record &c);
     // 24 little-endian 16-bit values: the live values' low 16 bits, the operating times in hours.

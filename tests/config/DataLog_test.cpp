@@ -370,7 +370,9 @@ TEST_F(DataLogTest, NonameAndUnsafeCarNumbersStayInsideTheLogFolder)
     const struct {
         const char *car;
         const char *vehicle;
-    } cases[] = {{"", "Noname"}, {"../x", "__x"}, {"A/B", "A_B"}, {"..", "_"}, {" ", "Noname"}, {"[Q]\n", "_Q__"}};
+    } cases[] = {{"", "Noname"}, {"../x", "__x"}, {"A/B", "A_B"}, {"..", "_"}, {" ", "Noname"}, {"[Q]\n", "_Q__"},
+                   // The catalogue's own list and file.
+                   {"CFG", "CFG_"}, {"cfg", "cfg_"}, {"scope v2.11", "scope v2.11_"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.car);
         config.CAR_Numder = QString::fromLatin1(c.car);
@@ -379,10 +381,14 @@ TEST_F(DataLogTest, NonameAndUnsafeCarNumbersStayInsideTheLogFolder)
         const QString v = QString::fromLatin1(c.vehicle);
         EXPECT_EQ(records(v + "/2021.06/" + v + clock.now().toString(" yyyy.MM.dd HH_mm") + ".osc"), 1);
         EXPECT_TRUE(QFileInfo::exists(path(v + ".log")));
-        EXPECT_TRUE(IniFile::load(path("scope v2.11.log")).hasSection(v));
+        const IniFile cat = IniFile::load(path("scope v2.11.log"));
+        EXPECT_TRUE(cat.hasSection(v));
+        // The list of cars names cars only.
+        for (int n = 1; n <= cat.readInteger("CFG", "Countner", 0); ++n)
+            EXPECT_FALSE(cat.readString("CFG", QStringLiteral("Name_%1").arg(n), "").endsWith(".osc"));
         clock.addSecs(200);
     }
-    EXPECT_EQ(config.CAR_Numder, QStringLiteral("[Q]\n"));
+    EXPECT_EQ(config.CAR_Numder, QStringLiteral("scope v2.11"));
     for (const QString &f : files())
         EXPECT_TRUE(f.startsWith("Log/")) << f.toStdString();
     // The empty car number became "Noname" in the record itself.
