@@ -66,6 +66,18 @@ TEST_F(CliExport, TheRecordingIsNeverItsOwnOutputWhateverNamesIt)
     }
 }
 
+TEST_F(CliExport, ALegacyRecordingsTagFileIsNeverTheOutputEither)
+{
+    const QString legacy = dir.filePath("RUN.OSC");
+    const QString tag = dir.filePath("RUN.CP");
+    ASSERT_TRUE(writeFile(legacy, QByteArray(16 * 4, '\x02')));
+    ASSERT_TRUE(writeFile(tag, "[Tag]\n1=2\n"));
+    const CliRun r = runCli({"--export", legacy, "--csv", tag, "--force"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("tag file")) << r.err.constData();
+    EXPECT_EQ(fileBytes(tag), QByteArray("[Tag]\n1=2\n"));
+}
+
 TEST_F(CliExport, AnExistingFileIsReplacedOnlyWithForceAndOnlyByAWholeTable)
 {
     const QString out = dir.filePath("table.csv");

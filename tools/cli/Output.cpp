@@ -2,6 +2,7 @@
 
 #include "platform/FileChecks.h"
 #include "platform/OutsideText.h"
+#include "scope/ScopeFile.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -26,6 +27,9 @@ OutputPlan planOutput(const QString &out, const QString &input, bool force)
         return {OutputKind::StandardOutput, {}};
     if (!input.isEmpty() && sameFile(out, input))
         return {OutputKind::Refused, QStringLiteral("%1 is the file being read or recorded; the CSV needs another file").arg(out)};
+    // A legacy recording is read with its tag file: that is input as well.
+    if (const QString tag = input.isEmpty() ? QString() : findTagFile(input); !tag.isEmpty() && sameFile(out, tag))
+        return {OutputKind::Refused, QStringLiteral("%1 is the tag file of the recording being read; the CSV needs another file").arg(out)};
     const QFileInfo target(out);
     if (!target.exists())
         return {target.isSymLink() ? OutputKind::Refused : OutputKind::NewFile,
