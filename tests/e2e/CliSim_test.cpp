@@ -71,8 +71,9 @@ TEST(CliSim, CsvGoesToAFileAndAnUnwritableOneIsRefused)
     EXPECT_TRUE(text.startsWith("ms,R.P.M.,"));
     EXPECT_EQ(csvRows(text).size(), 4);
 
+    // A CSV that cannot be written is a file error, as the help says (not wrong usage).
     const CliRun bad = runCli({"--port", sim.path(), "--seconds", "2", "--csv", dir.filePath("no/such/dir.csv")});
-    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.exitCode, 5);
     EXPECT_TRUE(bad.err.contains("cannot write")) << bad.err.constData();
 
     for (const char *count : {"0", "-3", "many"}) {

@@ -189,7 +189,7 @@ bool Monitor::openCsv()
     }
     if (!ok) {
         printErr(QStringLiteral("cannot write %1: %2").arg(m_options.csv, m_csv.errorString()));
-        finish(Usage);
+        finish(FileError);
         return false;
     }
     writeCsvHeader();
