@@ -4,6 +4,7 @@
 #include "config/FuelCalc.h"
 #include "data/LiveValues.h"
 #include "platform/Clock.h"
+#include "platform/FileChecks.h"
 #include "platform/FolderLock.h"
 #include "platform/IniFile.h"
 #include "platform/OutsideFile.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <unistd.h>
 
 namespace qn {
@@ -453,8 +455,10 @@ bool DataLog::createDataFile()
         return false;
     }
     const QByteArray h = header(m_tag, m_begun, m_d.config);
+    errno = 0;
     if (f.write(h) != h.size() || !syncToDisk(f)) {
-        const QString reason = f.errorString();
+        // errno first: after a short write (the disk filled up during it) Qt has no reason.
+        const QString reason = writeFailure(errno, m_path, f.errorString());
         f.close();
         QFile::remove(m_path); // no file without its whole header
         fail(m_path, reason);
@@ -469,7 +473,9 @@ void DataLog::append()
         m_timer->setEnabled(true);
     const QByteArray bytes = record(m_d.live);
     QFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)) {
+    // Unbuffered: a record that did not fit must not linger in a buffer, where it would stop the
+    // torn part from being taken back.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
         fail(m_path, f.errorString());
         return;
     }
@@ -488,8 +494,9 @@ void DataLog::append()
         size = whole;
         f.seek(size);
     }
+    errno = 0;
     if (f.write(bytes) != bytes.size() || !syncToDisk(f)) {
-        const QString reason = f.errorString();
+        const QString reason = writeFailure(errno, m_path, f.errorString());
         f.resize(size);
         fail(m_path, reason);
         return;

@@ -1,9 +1,12 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileChecks.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -284,15 +287,17 @@ QByteArray IniFile::serialize() const
 bool IniFile::save(const QString &path, QString *error) const
 {
     QSaveFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = f.errorString();
+            *error = writeFailure(errno, path, f.errorString());
         return false;
     }
     const QByteArray bytes = serialize();
+    errno = 0;
     if (f.write(bytes) != bytes.size()) {
         if (error)
-            *error = f.errorString();
+            *error = writeFailure(errno, path, f.errorString());
         f.cancelWriting();
         return false;
     }
@@ -300,9 +305,11 @@ bool IniFile::save(const QString &path, QString *error) const
     // the old one even when this last write fails (a full disk), so the flush is checked first.
     // A car PC loses power with the ignition: the new bytes are on the disk before the new file
     // takes the old one's name, whatever the file system and the Qt version do on their own.
+    errno = 0;
     if (!f.flush() || ::fsync(f.handle()) != 0) {
+        // errno first: after a short write (the disk filled up during it) Qt has no reason.
         if (error)
-            *error = f.errorString();
+            *error = writeFailure(errno, path, f.errorString());
         f.cancelWriting();
         return false;
     }

@@ -334,6 +334,23 @@ TEST_F(DataLogTest, ANearlyFullDiskIsReportedOnceWhileRecordsStillFit)
     EXPECT_EQ(errors.size(), 2u);
 }
 
+TEST_F(DataLogTest, ARecordThatDoesNotFitSaysWhyAndTheFileStaysWhole)
+{
+    log->LogStep();
+    second();
+    const QString data = path("AB123/2021.06/AB123 2021.06.10 14_05.osc");
+    const qint64 size = QFileInfo(data).size();
+    {
+        // The data file may grow by a few bytes only: the record does not fit.
+        test::FileSizeLimit full(size + 10);
+        ASSERT_TRUE(full.active());
+        second();
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("largest size allowed"))) << errors[0].toStdString();
+    EXPECT_EQ(QFileInfo(data).size(), size); // the torn record taken back
+}
+
 TEST_F(DataLogTest, ASecondLoggerOnTheFolderWaitsUntilTheFirstIsSwitchedOff)
 {
     log->LogStep();
