@@ -7,36 +7,15 @@
 // scale moves the object without touching the scale's range, and a declined recording leaves no
 // traces behind.
 
-#include "WindowTestSupport.h"
-#include "EcuModel.h"
-#include "EcuResponder.h"
-#include "InProcessEcu.h"
-#include "app/AppCore.h"
-#include "app/TForm_GEN.h"
-#include "dashboard/DashButtonWidget.h"
-#include "dashboard/DashboardWidget.h"
-#include "data/LiveValues.h"
+#include "WindowUnderTest.h"
 #include "platform/IniFile.h"
 #include "scope/OscForm.h"
-#include "scope/QtTraceDrawing.h"
 #include "scope/TForm_OSC.h"
 #include "ui/Appearance.h"
-#include "ui/QtTextMeasure.h"
-#include "ui/SecondaryFormsWidget.h"
-#include "ui/StyleSheet.h"
 #include "ui/TForm_FNT.h"
-#include "ui/TForm_SEL.h"
-#include "ui/TForm_SET.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
-#include <QRadioButton>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QToolButton>
-#include <gtest/gtest.h>
 
 using namespace qn;
 using qn::test::click;
@@ -44,96 +23,26 @@ using qn::test::mouse;
 
 namespace {
 
-bool hasInk(const QImage &img)
-{
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(img.pixel(x, y)) != 0)
-                return true;
-    return false;
-}
-
-struct ScopeRefreshWindow : ::testing::Test {
-    QTemporaryDir dir;
-    Paths paths;
-    VirtualClock clock;
-    sim::EcuModel model{3};
-    sim::EcuResponder ecu{model};
-    test::SimPorts ports{clock, ecu};
-    test::NoBluetooth bluetooth;
-    std::unique_ptr<AppCore> core;
-    std::unique_ptr<TForm_GEN> window;
-
+struct ScopeRefreshWindow : ::testing::Test, test::WindowUnderTest {
     void SetUp() override
     {
-        paths = test::shippedPaths(dir);
         ASSERT_TRUE(QDir().mkpath(paths.oscilloscopeFolder));
-        QFile f(paths.settingsFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[SET]\nRun_App=1\nPage_Index=3\n[CON]\nType=0\nPort=" + ports.name.toUtf8() + "\nAuto=1\n");
-        f.close();
-        startWindow();
+        writeSettings("Page_Index=3\n");
+        start();
     }
-    void TearDown() override
+    void start()
     {
-        window.reset();
-        core.reset();
-        qApp->setStyleSheet(QString());
-    }
-    void startWindow()
-    {
-        core = std::make_unique<AppCore>(AppCore::Deps{clock, paths, ports, bluetooth, QStringLiteral("en"), 1280, 800, {}});
-        qApp->setStyleSheet(loadStyleSheet(paths, core->settings.sts.Style));
-        window = std::make_unique<TForm_GEN>(*core, clock);
-        window->resize(1000, 700);
-        window->show();
-        settle(3000); // start-up, the connection, the first answers
-        ASSERT_TRUE(window->startupComplete());
+        startWindow(QRect(0, 0, 1280, 800), QSize(1000, 700));
         ASSERT_TRUE(core->link.connected);
         ASSERT_EQ(core->board.scopes.size(), 2u);
     }
     void restart()
     {
-        window->close();
-        window.reset();
-        core.reset();
-        startWindow();
+        closeWindow();
+        start();
     }
-    void settle(int ms = 200)
-    {
-        QApplication::processEvents();
-        clock.advance(ms);
-        QApplication::processEvents();
-    }
-    SecondaryForms &forms() { return *window->forms(); }
-    DashboardWidget &dash() { return *window->dashboard(); }
     OSC_Record &rec(int o) { return core->board.scopes[size_t(o)]; }
     QToolButton *button(int index) { return dash().button(index); }
-    void menuRow(int row)
-    {
-        if (!forms().settingsMenu()->isOpen()) {
-            window->Button_Settings->click();
-            settle();
-        }
-        click(forms().settingsMenu()->item(row));
-        settle();
-    }
-    // The settings menu's language (1) or style (2) list, and the entry of that name.
-    void choose(int menu, const char *entry)
-    {
-        menuRow(menu);
-        TForm_SEL *sel = forms().selection();
-        ASSERT_TRUE(sel->isOpen());
-        QRadioButton *radio = nullptr;
-        for (QRadioButton *b : sel->radioButtons())
-            if (b->text() == QLatin1String(entry))
-                radio = b;
-        ASSERT_NE(radio, nullptr) << entry;
-        radio->click();
-        settle();
-        forms().settingsMenu()->closeForm();
-        settle();
-    }
     // A row of the font form, then the entry of that name in the selection form's list.
     void chooseFont(int row, const char *entry)
     {
@@ -162,31 +71,6 @@ struct ScopeRefreshWindow : ::testing::Test {
         window->grab().save(QStringLiteral(QN_BUILD_DIR "/scope-refresh-%1.png").arg(name));
     }
 
-    // Every scale image of both oscilloscopes shows the picture its group and range give in the
-    // settings' font; every scale button shows its group's unit; the ruled backgrounds are drawn.
-    void expectScalesShown(const std::string &step)
-    {
-        SCOPED_TRACE(step);
-        const STS_Record &sts = core->settings.sts;
-        const QtTextMeasure measure(sts.FNT_Family, sts.FNT_Style);
-        for (int o = 0; o < 2; ++o) {
-            const OSC_Record &r = rec(o);
-            ASSERT_FALSE(r.Img.empty());
-            ASSERT_EQ(r.Btn.size(), r.Img.size());
-            for (size_t p = 0; p < r.Img.size(); ++p) {
-                const DashImageWidget *img = dash().image(r.Img[p]);
-                ASSERT_NE(img, nullptr);
-                const int g = r.Num[p];
-                EXPECT_TRUE(hasInk(img->bitmap())) << "scale " << o << "/" << p << " is blank";
-                EXPECT_EQ(img->bitmap(), QtTraceDrawing::scale(img->size(), g, r.range(g), core->settings.colours.scale[size_t(g)],
-                                                               measure, sts.FNT_Size))
-                    << "scale " << o << "/" << p << " not drawn in the current font";
-                EXPECT_EQ(button(r.Btn[p])->text(), scaleUnitText(g, core->language)) << "button " << o << "/" << p;
-            }
-            for (int i : core->board.findElements(r.Box, ElementKind::OscLine))
-                EXPECT_TRUE(hasInk(dash().image(i)->bitmap())) << "ruled background of " << o;
-        }
-    }
     void expectStartCaption(const char *key)
     {
         for (int o = 0; o < 2; ++o)
