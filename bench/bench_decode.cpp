@@ -5,12 +5,12 @@
 
 #include "EcuModel.h"
 #include "EcuResponder.h"
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
 #include "data/TemperatureTable.h"
 #include "link/AnswerDecoder.h"
-#include "link/EcuState.h"
 #include "link/LinkFrame.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <benchmark/benchmark.h>

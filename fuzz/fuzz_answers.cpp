@@ -4,11 +4,11 @@
 // settings records are filled from the input too, so that every calibration and branch is reached
 // with hostile values. Each answer is decoded both while connecting and while connected.
 
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
+#include "records/Config_Record.h"
 #include "link/AnswerDecoder.h"
-#include "link/EcuState.h"
 #include "link/LinkHooks.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <algorithm>

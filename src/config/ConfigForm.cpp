@@ -2,13 +2,13 @@
 
 #include "app/MessageBar.h"
 #include "config/ConfigDisplays.h"
-#include "config/Config_Record.h"
 #include "config/FuelCalc.h"
 #include "config/LevelSensor.h"
-#include "data/LiveValues.h"
 #include "data/OptimalModeRange.h"
-#include "link/EcuState.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

@@ -6,7 +6,7 @@
 // refresh computed. Fuel timers have no control: their state lives in the model and the fuel
 // calculator.
 
-#include "dashboard/DashboardModel.h"
+#include "records/DashboardModel.h"
 #include "dashboard/Refresh.h"
 #include "dashboard/edit/Fitting.h"
 

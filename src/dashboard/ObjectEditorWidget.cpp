@@ -5,7 +5,7 @@
 #include "dashboard/ObjectEditor.h"
 #include "dashboard/QtElementPainter.h"
 #include "dashboard/edit/GripFrameWidget.h"
-#include "data/LiveValues.h"
+#include "records/LiveValues.h"
 #include "scope/QtTraceDrawing.h"
 #include "ui/ColourText.h"
 #include "ui/FittedTextWidget.h"

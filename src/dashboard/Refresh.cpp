@@ -1,6 +1,6 @@
 #include "dashboard/Refresh.h"
 
-#include "data/LiveValues.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

@@ -26,7 +26,7 @@
 // Oscilloscope elements (kinds 30..39) are not touched by the walk; the scope code draws them.
 
 #include "config/FuelCalc.h" // the fuel averaging button's rule and FuelAveragingStart
-#include "dashboard/DashboardModel.h"
+#include "records/DashboardModel.h"
 
 #include <QSize>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "data/OptimalModeRange.h"
 #include "platform/Numbers.h"
 
-#include "data/LiveValues.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

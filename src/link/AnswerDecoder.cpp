@@ -1,11 +1,11 @@
 #include "link/AnswerDecoder.h"
 #include "platform/Numbers.h"
 
-#include "config/Config_Record.h"
 #include "config/FuelCalc.h"
-#include "data/LiveValues.h"
-#include "link/EcuState.h"
 #include "link/LinkHooks.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <cmath>

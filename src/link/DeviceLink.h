@@ -4,11 +4,11 @@
 // sequences and the declaration of a lost link. Driven by three timers on the main thread.
 
 #include "link/AnswerDecoder.h"
-#include "link/EcuState.h"
 #include "link/LinkFrame.h"
 #include "link/ScriptEngine.h"
 #include "link/Transport.h"
 #include "platform/TTimer.h"
+#include "records/EcuState.h"
 
 #include <functional>
 #include <memory>

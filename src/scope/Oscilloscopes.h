@@ -11,7 +11,7 @@
 
 #include "link/LinkHooks.h"
 #include "platform/TTimer.h"
-#include "scope/OSC_Record.h"
+#include "records/OSC_Record.h"
 #include "scope/Recorder.h"
 
 #include <QPointF>

@@ -1,8 +1,8 @@
 #include "scope/ScopeWidget.h"
 
 #include "dashboard/DashButtonWidget.h"
-#include "dashboard/DashboardModel.h"
 #include "dashboard/DashboardWidget.h"
+#include "records/DashboardModel.h"
 #include "scope/Oscilloscopes.h"
 #include "scope/QtTraceDrawing.h"
 #include "ui/ColourText.h"

@@ -1,7 +1,7 @@
 #include "ui/AboutBox.h"
 
 #include "app/Version.h"
-#include "config/Config_Record.h"
+#include "records/Config_Record.h"
 #include "ui/Language.h"
 #include "ui/SubFormShell.h"
 #include "ui/TextFit.h"

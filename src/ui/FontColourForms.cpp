@@ -1,6 +1,6 @@
 #include "ui/FontColourForms.h"
 
-#include "dashboard/DashboardModel.h"
+#include "records/DashboardModel.h"
 #include "ui/Appearance.h"
 #include "ui/ColourText.h"
 #include "ui/Language.h"

@@ -1,7 +1,7 @@
 #include "ui/GeneralData.h"
 
-#include "dashboard/DashboardModel.h"
-#include "data/LiveValues.h"
+#include "records/DashboardModel.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 
 namespace qn {

@@ -1,9 +1,9 @@
 #include "ui/Presentation.h"
 
 #include "app/MessageBar.h"
-#include "dashboard/DashboardModel.h"
 #include "link/Connection.h"
-#include "link/EventQueue.h"
+#include "records/DashboardModel.h"
+#include "records/EventQueue.h"
 #include "ui/Appearance.h"
 #include "ui/FontColourForms.h"
 #include "ui/Language.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "config/Config_Record.h"
 #include "dashboard/DashboardWidget.h"
 #include "link/DeviceLink.h"
-#include "link/EventQueue.h"
 #include "link/TForm_CON.h"
+#include "records/Config_Record.h"
+#include "records/EventQueue.h"
 #include "ui/AboutBox.h"
 #include "ui/Appearance.h"
 #include "ui/Folders.h"

@@ -1,6 +1,6 @@
 #include "ui/Selection.h"
 
-#include "data/LiveValues.h"
+#include "records/LiveValues.h"
 #include "ui/Appearance.h"
 #include "ui/Language.h"
 #include "ui/Settings.h"

@@ -14,8 +14,8 @@
 #include "app/TForm_GEN.h"
 #include "dashboard/DashButtonWidget.h"
 #include "dashboard/DashboardWidget.h"
-#include "data/LiveValues.h"
 #include "data/StatusStripWidget.h"
+#include "records/LiveValues.h"
 #include "ui/FittedTextWidget.h"
 #include "ui/StyleSheet.h"
 

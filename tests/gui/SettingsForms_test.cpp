@@ -3,7 +3,7 @@
 // splash window.
 
 #include "app/TForm_LOGO.h"
-#include "config/Config_Record.h"
+#include "records/Config_Record.h"
 #include "ui/AboutBox.h"
 #include "ui/Appearance.h"
 #include "ui/FontColourForms.h"

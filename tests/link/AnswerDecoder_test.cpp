@@ -1,9 +1,9 @@
 #include "link/AnswerDecoder.h"
 
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
-#include "link/EcuState.h"
 #include "link/LinkHooks.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The small settings forms' models: the About box lines, the general data counts, the font and
 // colour forms, and the form registry.
 
-#include "config/Config_Record.h"
-#include "dashboard/DashboardModel.h"
+#include "records/Config_Record.h"
+#include "records/DashboardModel.h"
 #include "ui/AboutBox.h"
 #include "ui/FontColourForms.h"
 #include "ui/FormRegistry.h"

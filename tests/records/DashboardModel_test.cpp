@@ -1,4 +1,4 @@
-#include "dashboard/DashboardModel.h"
+#include "records/DashboardModel.h"
 
 #include <gtest/gtest.h>
 

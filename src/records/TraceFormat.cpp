@@ -1,4 +1,4 @@
-#include "scope/TraceFormat.h"
+#include "records/TraceFormat.h"
 
 namespace qn {
 

@@ -5,8 +5,8 @@
 // the trace on display. Beside the record's own fields it carries the format of the file it shows
 // and what its start, load and track controls show, so that the whole oscilloscope is one value.
 
-#include "scope/ScaleGroups.h"
-#include "scope/TraceFormat.h"
+#include "records/ScaleGroups.h"
+#include "records/TraceFormat.h"
 
 #include <QString>
 #include <array>

@@ -1,4 +1,4 @@
-#include "data/LiveValues.h"
+#include "records/LiveValues.h"
 
 #include "ui/Language.h"
 

@@ -1,4 +1,4 @@
-#include "scope/OSC_Record.h"
+#include "records/OSC_Record.h"
 
 #include "ui/Language.h"
 

@@ -1,4 +1,4 @@
-#include "link/EventQueue.h"
+#include "records/EventQueue.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "scope/ScaleGroups.h"
+#include "records/ScaleGroups.h"
 
 #include "ui/Language.h"
 

@@ -7,6 +7,15 @@
 
 namespace qn {
 
+// States of the software level sensor (high four bits of live-data byte 60).
+namespace Swl {
+constexpr uint8_t Off = 0x00;     // not installed
+constexpr uint8_t WaitSet = 0x10; // waiting for the reference measurement to start
+constexpr uint8_t Collect = 0x20; // reference measurement running
+constexpr uint8_t WaitJob = 0x40; // waiting to start working mode
+constexpr uint8_t Working = 0x80; // working mode: the level is computed
+} // namespace Swl
+
 struct EcuState {
     uint8_t identityLength = 0; // byte 3 of the identity-length answer
     uint8_t liveLength = 0;     // byte 40 of the identity answer read while connecting

@@ -1,4 +1,4 @@
-#include "config/Config_Record.h"
+#include "records/Config_Record.h"
 
 #include "platform/IniFile.h"
 

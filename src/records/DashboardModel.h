@@ -4,7 +4,7 @@
 // oscilloscope part of kind-25 objects. The widgets mirror this model; every rule about names,
 // attributes, content lists, pages and layout sets lives here so that it runs without a display.
 
-#include "scope/OSC_Record.h"
+#include "records/OSC_Record.h"
 
 #include <QRect>
 #include <QString>

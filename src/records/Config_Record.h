@@ -11,6 +11,12 @@ namespace qn {
 
 class IniFile;
 
+// Sender types of the ECU configuration (GLS_Type).
+namespace GlsType {
+constexpr uint8_t AlwaysFull = 1; // no sender: the level always reads 100 %
+constexpr uint8_t Software = 5;   // the software level sensor
+} // namespace GlsType
+
 struct Config_Record {
     QString CAR_Numder;   // up to 8 characters, blanks trimmed
     QString ECU_Name;     // up to 16 characters, blanks trimmed
