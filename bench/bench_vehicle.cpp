@@ -9,12 +9,12 @@
 //  - Painting the panel's 130-pixel picture after a change (done at the next repaint).
 // Input: the default settings, car number AB123, a fixed date.
 
-#include "records/Config_Record.h"
 #include "config/DataLog.h"
 #include "data/QtRemoteControlPainter.h"
 #include "data/RemoteControl.h"
 #include "link/ScriptEngine.h"
 #include "platform/Clock.h"
+#include "records/Config_Record.h"
 #include "records/EcuState.h"
 #include "records/LiveValues.h"
 #include "ui/Language.h"

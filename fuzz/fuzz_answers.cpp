@@ -4,9 +4,9 @@
 // settings records are filled from the input too, so that every calibration and branch is reached
 // with hostile values. Each answer is decoded both while connecting and while connected.
 
-#include "records/Config_Record.h"
 #include "link/AnswerDecoder.h"
 #include "link/LinkHooks.h"
+#include "records/Config_Record.h"
 #include "records/EcuState.h"
 #include "records/LiveValues.h"
 #include "ui/STS_Record.h"

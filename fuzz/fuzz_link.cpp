@@ -1,10 +1,10 @@
 // Any byte stream from the ECU side: the link runs its connect script and polls while the input
 // arrives in chunks between steps of virtual time. Covers the receive buffer, validation, every
 // decoder and the script engine's reaction to whatever the answers announce.
-#include "records/Config_Record.h"
 #include "link/DeviceLink.h"
-#include "link/LinkHooks.h"
+#include "records/Config_Record.h"
 #include "records/LiveValues.h"
+#include "ui/MessageSink.h"
 #include "ui/STS_Record.h"
 
 #include <cstddef>

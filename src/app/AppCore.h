@@ -5,8 +5,6 @@
 // on a virtual clock with fake ports.
 
 #include "app/DemoEcu.h"
-#include "app/FileDialog.h"
-#include "app/MessageBar.h"
 #include "config/ConfigDisplays.h"
 #include "config/ConfigForm.h"
 #include "config/DataLog.h"
@@ -19,14 +17,17 @@
 #include "link/BluetoothScan.h"
 #include "link/Connection.h"
 #include "link/DeviceLink.h"
+#include "link/LinkHooks.h"
 #include "platform/Clock.h"
 #include "records/Config_Record.h"
 #include "records/DashboardModel.h"
 #include "records/EventQueue.h"
 #include "records/LiveValues.h"
 #include "scope/Oscilloscopes.h"
+#include "ui/FileDialog.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
+#include "ui/MessageBar.h"
 #include "ui/Presentation.h"
 #include "ui/Settings.h"
 

@@ -1,9 +1,6 @@
 #include "app/TForm_GEN.h"
 
-#include "app/FileDialogWidget.h"
-#include "app/MessageBarWidget.h"
 #include "app/Version.h"
-#include "app/WaitIndicatorWidget.h"
 #include "config/ConfigFormsWidget.h"
 #include "config/FuelCalc.h"
 #include "dashboard/DashboardWidget.h"
@@ -18,8 +15,11 @@
 #include "scope/ScopeWidget.h"
 #include "scope/TForm_OSC.h"
 #include "ui/ColourText.h"
+#include "ui/FileDialogWidget.h"
+#include "ui/MessageBarWidget.h"
 #include "ui/SecondaryFormsWidget.h"
 #include "ui/TForm_GDS.h"
+#include "ui/WaitIndicatorWidget.h"
 #include "ui/WindowFrameWidget.h"
 
 #include <QApplication>

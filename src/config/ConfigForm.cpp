@@ -1,6 +1,5 @@
 #include "config/ConfigForm.h"
 
-#include "app/MessageBar.h"
 #include "config/ConfigDisplays.h"
 #include "config/FuelCalc.h"
 #include "config/LevelSensor.h"
@@ -10,6 +9,7 @@
 #include "records/EcuState.h"
 #include "records/LiveValues.h"
 #include "ui/Language.h"
+#include "ui/MessageBar.h"
 #include "ui/STS_Record.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "link/DeviceLink.h"
 
-#include "link/LinkHooks.h"
+#include "ui/MessageSink.h"
 #include "ui/STS_Record.h"
 
 namespace qn {

@@ -1,12 +1,12 @@
 #include "ui/Presentation.h"
 
-#include "app/MessageBar.h"
 #include "link/Connection.h"
 #include "records/DashboardModel.h"
 #include "records/EventQueue.h"
 #include "ui/Appearance.h"
 #include "ui/FontColourForms.h"
 #include "ui/Language.h"
+#include "ui/MessageBar.h"
 #include "ui/Settings.h"
 #include "ui/StyleSheet.h"
 

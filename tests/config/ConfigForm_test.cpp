@@ -2,7 +2,6 @@
 // busy flag while filling, the commands they queue (and refuse while the link is down), the live
 // and configuration refreshes, and the row layout rule.
 
-#include "app/MessageBar.h"
 #include "config/ConfigDisplays.h"
 #include "config/ConfigForm.h"
 #include "config/LevelSensor.h"
@@ -13,6 +12,7 @@
 #include "records/EcuState.h"
 #include "records/LiveValues.h"
 #include "ui/Language.h"
+#include "ui/MessageBar.h"
 #include "ui/STS_Record.h"
 
 #include <QFile>

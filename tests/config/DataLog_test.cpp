@@ -3,11 +3,11 @@
 // side files and files that cannot be written. The date comes from a fixed clock, the periods from
 // the virtual clock.
 
-#include "records/Config_Record.h"
 #include "FileSizeLimit.h"
 #include "config/DataLog.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "records/Config_Record.h"
 #include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"

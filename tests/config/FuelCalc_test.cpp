@@ -1,6 +1,6 @@
-#include "records/Config_Record.h"
 #include "config/FuelCalc.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
 #include "records/DashboardModel.h"
 #include "records/LiveValues.h"
 #include "ui/Language.h"

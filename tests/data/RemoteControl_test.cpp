@@ -1,9 +1,9 @@
 // The remote-control panel's rules in virtual time: the refresh by mode byte and level sensor type,
 // the level LEDs, every animation and its interval, the key requests and the splitter resizing.
 
-#include "records/Config_Record.h"
 #include "data/RemoteControl.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
 #include "records/EcuState.h"
 #include "records/LiveValues.h"
 #include "ui/STS_Record.h"

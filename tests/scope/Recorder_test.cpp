@@ -1,9 +1,9 @@
 // Recording: the samples of the channels, the block flush with the header's period, the file name
 // rule, and what happens when the file cannot be written or the recording is declined.
 
-#include "records/Config_Record.h"
 #include "platform/Clock.h"
 #include "platform/TTimer.h"
+#include "records/Config_Record.h"
 #include "records/LiveValues.h"
 #include "scope/Recorder.h"
 

@@ -4,11 +4,10 @@
 // the hover readout, load through the file dialog, and close the program while recording. The
 // screenshots land in the build tree.
 
-#include "WindowTestSupport.h"
 #include "ScopeTestSupport.h"
 #include "SimProcess.h"
+#include "WindowTestSupport.h"
 #include "app/AppCore.h"
-#include "app/FileDialogWidget.h"
 #include "app/TForm_GEN.h"
 #include "dashboard/DashButtonWidget.h"
 #include "dashboard/DashboardWidget.h"
@@ -18,6 +17,7 @@
 #include "scope/ScopeWidget.h"
 #include "scope/TForm_OSC.h"
 #include "scope/TraceGeometry.h"
+#include "ui/FileDialogWidget.h"
 #include "ui/Folders.h"
 #include "ui/StyleSheet.h"
 

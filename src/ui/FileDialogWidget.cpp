@@ -1,6 +1,6 @@
-#include "app/FileDialogWidget.h"
+#include "ui/FileDialogWidget.h"
 
-#include "app/FileDialog.h"
+#include "ui/FileDialog.h"
 #include "ui/QtTextMeasure.h"
 #include "ui/STS_Record.h"
 #include "ui/TextFit.h"

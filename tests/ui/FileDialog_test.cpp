@@ -1,8 +1,8 @@
-#include "app/FileDialog.h"
+#include "ui/FileDialog.h"
 
-#include "link/LinkHooks.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
+#include "ui/MessageSink.h"
 #include "ui/STS_Record.h"
 
 #include <QDir>

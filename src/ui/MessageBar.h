@@ -5,8 +5,8 @@
 // (reconnect, close the program, open the file dialog, ...) through onCountdownEnded and onButton.
 // This unit holds the state and the rules; MessageBarWidget only shows them.
 
-#include "link/LinkHooks.h"
 #include "platform/TTimer.h"
+#include "ui/MessageSink.h"
 
 #include <QRect>
 #include <QString>

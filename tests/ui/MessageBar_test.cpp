@@ -1,4 +1,4 @@
-#include "app/MessageBar.h"
+#include "ui/MessageBar.h"
 
 #include "platform/TTimer.h"
 #include "ui/Language.h"

@@ -1,9 +1,9 @@
-#include "app/FileDialog.h"
+#include "ui/FileDialog.h"
 
-#include "link/LinkHooks.h"
 #include "platform/SafeName.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
+#include "ui/MessageSink.h"
 #include "ui/STS_Record.h"
 
 #include <QDir>

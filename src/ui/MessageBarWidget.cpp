@@ -1,7 +1,7 @@
-#include "app/MessageBarWidget.h"
+#include "ui/MessageBarWidget.h"
 
-#include "app/MessageBar.h"
 #include "ui/FittedTextWidget.h"
+#include "ui/MessageBar.h"
 #include "ui/QtTextMeasure.h"
 #include "ui/STS_Record.h"
 

@@ -1,4 +1,4 @@
-#include "app/MessageBar.h"
+#include "ui/MessageBar.h"
 
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
