@@ -5,6 +5,7 @@
 // on a virtual clock with fake ports.
 
 #include "app/DemoEcu.h"
+#include "app/Presentation.h"
 #include "config/ConfigDisplays.h"
 #include "config/ConfigForm.h"
 #include "config/DataLog.h"
@@ -28,7 +29,6 @@
 #include "ui/Folders.h"
 #include "ui/Language.h"
 #include "ui/MessageBar.h"
-#include "ui/Presentation.h"
 #include "ui/Settings.h"
 
 #include <functional>

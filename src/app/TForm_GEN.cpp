@@ -1,7 +1,9 @@
 #include "app/TForm_GEN.h"
 
+#include "app/ConfigFormsWidget.h"
+#include "app/SecondaryFormsWidget.h"
+#include "app/TForm_GDS.h"
 #include "app/Version.h"
-#include "config/ConfigFormsWidget.h"
 #include "config/FuelCalc.h"
 #include "dashboard/DashboardWidget.h"
 #include "dashboard/DefaultLayout.h"
@@ -17,8 +19,6 @@
 #include "ui/ColourText.h"
 #include "ui/FileDialogWidget.h"
 #include "ui/MessageBarWidget.h"
-#include "ui/SecondaryFormsWidget.h"
-#include "ui/TForm_GDS.h"
 #include "ui/WaitIndicatorWidget.h"
 #include "ui/WindowFrameWidget.h"
 

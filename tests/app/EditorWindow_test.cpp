@@ -7,11 +7,15 @@
 // arrangement menu in every style, saved into the build tree.
 
 #include "EcuModel.h"
-#include "WindowTestSupport.h"
 #include "EcuResponder.h"
 #include "InProcessEcu.h"
+#include "WindowTestSupport.h"
 #include "app/AppCore.h"
+#include "app/SecondaryFormsWidget.h"
+#include "app/TForm_GDS.h"
 #include "app/TForm_GEN.h"
+#include "app/TForm_SEL.h"
+#include "app/TForm_SET.h"
 #include "dashboard/DashButtonWidget.h"
 #include "dashboard/DashboardWidget.h"
 #include "dashboard/LayoutFile.h"
@@ -27,11 +31,7 @@
 #include "ui/Appearance.h"
 #include "ui/FittedTextWidget.h"
 #include "ui/Folders.h"
-#include "ui/SecondaryFormsWidget.h"
 #include "ui/StyleSheet.h"
-#include "ui/TForm_GDS.h"
-#include "ui/TForm_SEL.h"
-#include "ui/TForm_SET.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -7,12 +7,16 @@
 // scale moves the object without touching the scale's range, and a declined recording leaves no
 // traces behind.
 
-#include "WindowTestSupport.h"
 #include "EcuModel.h"
 #include "EcuResponder.h"
 #include "InProcessEcu.h"
+#include "WindowTestSupport.h"
 #include "app/AppCore.h"
+#include "app/SecondaryFormsWidget.h"
+#include "app/TForm_FNT.h"
 #include "app/TForm_GEN.h"
+#include "app/TForm_SEL.h"
+#include "app/TForm_SET.h"
 #include "dashboard/DashButtonWidget.h"
 #include "dashboard/DashboardWidget.h"
 #include "platform/IniFile.h"
@@ -22,11 +26,7 @@
 #include "scope/TForm_OSC.h"
 #include "ui/Appearance.h"
 #include "ui/QtTextMeasure.h"
-#include "ui/SecondaryFormsWidget.h"
 #include "ui/StyleSheet.h"
-#include "ui/TForm_FNT.h"
-#include "ui/TForm_SEL.h"
-#include "ui/TForm_SET.h"
 
 #include <QApplication>
 #include <QDir>

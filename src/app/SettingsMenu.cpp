@@ -1,4 +1,4 @@
-#include "ui/SettingsMenu.h"
+#include "app/SettingsMenu.h"
 
 #include "link/Connection.h"
 #include "ui/Appearance.h"

@@ -1,4 +1,4 @@
-#include "ui/TForm_SEL.h"
+#include "app/TForm_SEL.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,6 +1,7 @@
 #pragma once
 // The settings menu: ten rows, each with a summary of the current choice, that lead to every other
 // settings form. Rows whose forms are not part of the program yet are shown disabled.
+// In app/, not ui/: its rows lead to every part, and the connection row asks the link.
 
 #include "ui/FormRow.h"
 

@@ -1,4 +1,4 @@
-#include "ui/TForm_GDS.h"
+#include "app/TForm_GDS.h"
 
 namespace qn {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The About box: the program's lines (and the ECU's when connected) as labels, one per line.
 
-#include "ui/AboutBox.h"
+#include "app/AboutBox.h"
 #include "ui/TForm_Shell.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ui/AboutBox.h"
+#include "app/AboutBox.h"
 
 #include "app/Version.h"
 #include "records/Config_Record.h"

@@ -4,9 +4,10 @@
 // dashboard, a new language reaching every open form, and the program-wide part of every choice
 // made in the selection form. The window does the toolkit's part through View; tests leave it
 // empty or record the calls.
+// In app/, not ui/: a choice reaches the connection, the event queue and the dashboard.
 
+#include "app/Selection.h"
 #include "ui/FormRegistry.h"
-#include "ui/Selection.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The settings menu: the shell with the menu's ten rows and their summaries.
 
-#include "ui/SettingsMenu.h"
+#include "app/SettingsMenu.h"
 #include "ui/TForm_Shell.h"
 
 namespace qn {

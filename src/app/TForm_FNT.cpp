@@ -1,4 +1,4 @@
-#include "ui/TForm_FNT.h"
+#include "app/TForm_FNT.h"
 
 namespace qn {
 

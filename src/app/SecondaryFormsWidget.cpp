@@ -1,26 +1,26 @@
-#include "ui/SecondaryFormsWidget.h"
+#include "app/SecondaryFormsWidget.h"
 
 #include <algorithm>
 
+#include "app/AboutBox.h"
+#include "app/Presentation.h"
+#include "app/TForm_ABT.h"
+#include "app/TForm_COL.h"
+#include "app/TForm_FNT.h"
+#include "app/TForm_GDS.h"
+#include "app/TForm_SEL.h"
+#include "app/TForm_SET.h"
 #include "dashboard/DashboardWidget.h"
 #include "link/DeviceLink.h"
 #include "link/TForm_CON.h"
 #include "records/Config_Record.h"
 #include "records/EventQueue.h"
-#include "ui/AboutBox.h"
 #include "ui/Appearance.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
-#include "ui/Presentation.h"
 #include "ui/QtTextMeasure.h"
 #include "ui/Settings.h"
 #include "ui/SubFormShell.h"
-#include "ui/TForm_ABT.h"
-#include "ui/TForm_COL.h"
-#include "ui/TForm_FNT.h"
-#include "ui/TForm_GDS.h"
-#include "ui/TForm_SEL.h"
-#include "ui/TForm_SET.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -115,7 +115,9 @@ SecondaryForms::SecondaryForms(Deps deps, QWidget *mainWindow, QLabel *header, D
     m_fnt->onItemClick = [this](int row) { fontRowClicked(row); };
     m_col->onItemClick = [this](int row) { colourRowClicked(row); };
     m_col->onSetAll = [this] { m_deps.presentation.setAllColours(); };
-    m_con->onPicker = [this](int selector) { openSelection(selector); };
+    m_con->onPicker = [this](ConnectionForm::Click picker) {
+        openSelection(picker == ConnectionForm::Click::PortPicker ? Selector::ComPort : Selector::BluetoothDevice);
+    };
     m_sel->onChoice = [this](const SelectionModel::Outcome &o) {
         m_deps.presentation.carryOut(o, m_selection.subIndex());
         if (o.has(SelectionModel::Resized) && m_sel->isOpen())

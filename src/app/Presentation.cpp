@@ -1,10 +1,10 @@
-#include "ui/Presentation.h"
+#include "app/Presentation.h"
 
+#include "app/FontColourForms.h"
 #include "link/Connection.h"
 #include "records/DashboardModel.h"
 #include "records/EventQueue.h"
 #include "ui/Appearance.h"
-#include "ui/FontColourForms.h"
 #include "ui/Language.h"
 #include "ui/MessageBar.h"
 #include "ui/Settings.h"

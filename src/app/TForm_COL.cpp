@@ -1,4 +1,4 @@
-#include "ui/TForm_COL.h"
+#include "app/TForm_COL.h"
 
 #include <QLabel>
 #include <QPushButton>

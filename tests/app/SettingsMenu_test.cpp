@@ -1,4 +1,4 @@
-#include "ui/SettingsMenu.h"
+#include "app/SettingsMenu.h"
 
 #include "FakeBluetooth.h"
 #include "ui/Language.h"

@@ -2,6 +2,7 @@
 // The font form (family, size, style and colour of every text) and the colour form (the font
 // colour and the thirteen general colours, with "Set to all"). Their rows come from the settings;
 // a click opens the selection form with the matching selector.
+// In app/, not ui/: "Set to all" reaches into the dashboard's objects.
 
 #include "ui/FormRow.h"
 

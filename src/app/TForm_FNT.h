@@ -1,7 +1,7 @@
 #pragma once
 // The font form: family, size, style and colour of every text, each row opening its list.
 
-#include "ui/FontColourForms.h"
+#include "app/FontColourForms.h"
 #include "ui/TForm_Shell.h"
 
 namespace qn {

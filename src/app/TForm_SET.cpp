@@ -1,4 +1,4 @@
-#include "ui/TForm_SET.h"
+#include "app/TForm_SET.h"
 
 namespace qn {
 

@@ -1,4 +1,4 @@
-#include "ui/GeneralData.h"
+#include "app/GeneralData.h"
 
 #include "records/DashboardModel.h"
 #include "records/LiveValues.h"

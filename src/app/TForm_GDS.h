@@ -1,7 +1,7 @@
 #pragma once
 // The general data form: the 24 parameters with their counts on the dashboard.
 
-#include "ui/GeneralData.h"
+#include "app/GeneralData.h"
 #include "ui/TForm_Shell.h"
 
 namespace qn {

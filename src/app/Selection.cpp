@@ -1,4 +1,4 @@
-#include "ui/Selection.h"
+#include "app/Selection.h"
 
 #include "records/LiveValues.h"
 #include "ui/Appearance.h"

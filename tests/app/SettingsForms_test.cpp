@@ -1,12 +1,12 @@
 // The small settings forms' models: the About box lines, the general data counts, the font and
 // colour forms, and the form registry.
 
+#include "app/AboutBox.h"
+#include "app/FontColourForms.h"
+#include "app/GeneralData.h"
 #include "records/Config_Record.h"
 #include "records/DashboardModel.h"
-#include "ui/AboutBox.h"
-#include "ui/FontColourForms.h"
 #include "ui/FormRegistry.h"
-#include "ui/GeneralData.h"
 #include "ui/Language.h"
 #include "ui/Settings.h"
 #include "ui/TextFit.h"

@@ -1,4 +1,4 @@
-#include "ui/Selection.h"
+#include "app/Selection.h"
 
 #include "ui/Language.h"
 #include "ui/Settings.h"

@@ -1,10 +1,10 @@
-#include "ui/FontColourForms.h"
+#include "app/FontColourForms.h"
 
+#include "app/Selection.h"
 #include "records/DashboardModel.h"
 #include "ui/Appearance.h"
 #include "ui/ColourText.h"
 #include "ui/Language.h"
-#include "ui/Selection.h"
 #include "ui/Settings.h"
 
 namespace qn {

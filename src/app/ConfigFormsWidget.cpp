@@ -1,9 +1,9 @@
-#include "config/ConfigFormsWidget.h"
+#include "app/ConfigFormsWidget.h"
 
 #include "app/AppCore.h"
+#include "app/SecondaryFormsWidget.h"
 #include "config/TForm_CFG.h"
 #include "data/TForm_OMR.h"
-#include "ui/SecondaryFormsWidget.h"
 
 namespace qn {
 

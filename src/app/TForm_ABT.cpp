@@ -1,4 +1,4 @@
-#include "ui/TForm_ABT.h"
+#include "app/TForm_ABT.h"
 
 #include <QLabel>
 

@@ -2,7 +2,7 @@
 // The colour form: the font colour and the thirteen general colours, each row opening the colour
 // list, and "Set to all" on the first row.
 
-#include "ui/FontColourForms.h"
+#include "app/FontColourForms.h"
 #include "ui/TForm_Shell.h"
 
 class QPushButton;

@@ -5,12 +5,12 @@
 // toolkit's part of the look: the style sheet (checked by the toolkit's own parser), the program
 // font and the font colour on the main window's header and the dashboard.
 
+#include "app/FontColourForms.h"
+#include "app/GeneralData.h"
+#include "app/Selection.h"
+#include "app/SettingsMenu.h"
 #include "link/BluetoothScan.h"
 #include "link/ConnectionForm.h"
-#include "ui/FontColourForms.h"
-#include "ui/GeneralData.h"
-#include "ui/Selection.h"
-#include "ui/SettingsMenu.h"
 
 #include <QObject>
 #include <QString>

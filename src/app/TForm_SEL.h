@@ -3,7 +3,7 @@
 // list box or a colour list and passes the choice to its model. The controls of a list live from
 // the showing to the close.
 
-#include "ui/Selection.h"
+#include "app/Selection.h"
 #include "ui/TForm_Shell.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 // font rules, a new language, and what a choice in the selection form sets going.
 
 #include "AppTestSupport.h"
-#include "ui/Presentation.h"
+#include "app/Presentation.h"
 #include "ui/StyleSheet.h"
 #include "ui/SubFormShell.h"
 
