@@ -72,6 +72,11 @@ int32_t CalcDieselConsumption(int32_t P, const FuelCalcInputs &in, STS_Record &s
     return truncateToInt32(static_cast<double>(x) * 10.0 + 5.0);
 }
 
+DieselConsumption dieselEstimate(STS_Record &sts)
+{
+    return [&sts](int32_t P, const FuelCalcInputs &in) { return CalcDieselConsumption(P, in, sts); };
+}
+
 bool fuelCalcConfigured(const Config_Record &c, uint8_t swlState)
 {
     return c.GLS_Type == GlsType::Software && (swlState == Swl::Collect || swlState == Swl::Working) &&

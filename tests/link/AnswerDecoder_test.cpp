@@ -1,5 +1,6 @@
 #include "link/AnswerDecoder.h"
 
+#include "config/FuelCalc.h"
 #include "link/LinkHooks.h"
 #include "records/Config_Record.h"
 #include "records/EcuState.h"
@@ -115,7 +116,7 @@ protected:
                               readings.push_back(r);
                               return int16_t(int(r) - 400);
                           },
-                          &sink, &hooks};
+                          &sink, &hooks, dieselEstimate(sts)};
 };
 
 // ---- identity -------------------------------------------------------------------------------
