@@ -1,11 +1,11 @@
 #include "dashboard/DashboardWidget.h"
 
 #include "dashboard/DashButtonWidget.h"
-#include "dashboard/QtElementPainter.h"
 #include "platform/TTimer.h"
 #include "records/LiveValues.h"
 #include "ui/FittedTextWidget.h"
 #include "ui/Language.h"
+#include "ui/QtElementPainter.h"
 #include "ui/QtTextMeasure.h"
 #include "ui/STS_Record.h"
 #include "ui/TextFit.h"

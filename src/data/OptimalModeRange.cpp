@@ -89,6 +89,32 @@ bool storeRange(int p, int box, double value, STS_Record &s, const LiveTable &li
     return true;
 }
 
+void optimalModeGauge(int p, int64_t x, QSize size, const STS_Record &s, const ColourTables &colours,
+                      const LiveTable &live, bool dataFlows, ImageDrawState &out)
+{
+    if (!validParameter(p))
+        return;
+    const auto &c = colours.general;
+    double m = live[p].maximum;
+    if (m == 0)
+        m = 1;
+    out.changed = true;
+    out.kind = ImageKind::Gauge;
+    out.size = size;
+    out.frame = true;
+    out.samples.clear();
+    out.vertical = size.height() > size.width();
+    const double extent = out.vertical ? size.height() : size.width();
+    out.background = c[OMR_Over];
+    out.band = c[OMR_Optimal];
+    out.bandLow = extent * s.OMR_Min[size_t(p)] / m;
+    out.bandHigh = extent * s.OMR_Max[size_t(p)] / m;
+    out.markerPos = dataFlows ? extent * double(x) / m : out.bandLow + (out.bandHigh - out.bandLow) / 2;
+    out.marker = true;
+    const bool inside = out.bandLow < out.markerPos && out.markerPos < out.bandHigh;
+    out.markerColour = inside ? c[OMR_CurrOptim] : c[OMR_CurrOver];
+}
+
 OptimalModeList::OptimalModeList(Language &language, const STS_Record &settings, const LiveTable &live)
     : m_language(language), m_settings(settings), m_live(live)
 {

@@ -2,8 +2,9 @@
 // Paints the draw state of one dashboard image into a fresh bitmap of the image's size: cleared to
 // transparent, solid 2 px stroke in the accent colour, square fills at full opacity, ending with a
 // frame over the whole bitmap (trend graphs only while the object editor is open).
+// In ui/, not dashboard/: the configuration form's range page paints its gauge with it too.
 
-#include "dashboard/Refresh.h"
+#include "ui/ElementImage.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "dashboard/QtElementPainter.h"
+#include "ui/QtElementPainter.h"
 
 #include <QColor>
 #include <QFileInfo>
