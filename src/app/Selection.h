@@ -3,8 +3,7 @@
 // its pre-selection, and what choosing an entry changes. The settings change here; what else the
 // choice asks of the program (texts again, a new style or font, a connection) is returned as an
 // outcome for the program to carry out. TForm_SEL shows the list and forwards the choice.
-// In app/, not ui/: its lists come from several subsystems (ports, Bluetooth devices, the
-// configuration pages, the edited dashboard element).
+// In app/, not ui/: its lists come from several subsystems (ports, devices, ECU, dashboard).
 
 #include "link/Connection.h"
 #include "ui/SelectionLists.h"

@@ -7,8 +7,7 @@
 // payload starts at byte 3 and the checksum is byte A (the expected answer length). Words are sent
 // low byte first. Nothing at or beyond byte A carries data: a field placed there (an ECU whose
 // announced lengths are shorter than the layout) reads as 0.
-// In link/, not data/: the poll cycle decodes each answer it accepts, and the answer layouts are
-// the protocol's; what it writes are the shared records below the link.
+// In link/, not data/: the poll cycle owns it, and the answer layouts are the protocol's.
 
 #include "link/LinkFrame.h"
 #include "link/LinkHooks.h"

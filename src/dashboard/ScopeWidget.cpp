@@ -1,4 +1,4 @@
-#include "scope/ScopeWidget.h"
+#include "dashboard/ScopeWidget.h"
 
 #include "dashboard/DashButtonWidget.h"
 #include "dashboard/DashboardWidget.h"

@@ -3,6 +3,7 @@
 // pictures (diagram, scales, ruled background) and the three labels (time, hover readout,
 // yardstick) in line with the records that Oscilloscopes changes, and forwards the mouse on the
 // oscilloscope images to it. The controls themselves belong to the dashboard.
+// In dashboard/, above scope/: it drives the dashboard's own controls from the scope's records.
 
 #include <QObject>
 #include <QPointer>
