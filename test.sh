@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds every target with the ci preset (Debug, AddressSanitizer + UndefinedBehaviorSanitizer,
-# warnings as errors) and runs every test; builds the fuzz targets with clang and runs each for a
-# few seconds on its seeds; then builds the Debian package and checks it unpacked.
+# Checks that every include of src/ follows the order of src/LAYERS; builds every target with the
+# ci preset (Debug, AddressSanitizer + UndefinedBehaviorSanitizer, warnings as errors) and runs
+# every test; builds the fuzz targets with clang and runs each for a few seconds on its seeds; then
+# builds the Debian package and checks it unpacked.
 # Installs what it needs on a fresh Debian machine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh clang libclang-rt-14-dev
+scripts/check-layers.sh
 cmake --preset ci
 cmake --build --preset ci -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen

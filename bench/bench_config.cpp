@@ -16,8 +16,8 @@
 
 #include "BenchWindow.h"
 #include "app/AppCore.h"
+#include "app/ConfigFormsWidget.h"
 #include "app/TForm_GEN.h"
-#include "config/ConfigFormsWidget.h"
 #include "config/TForm_CFG.h"
 #include "data/TForm_OMR.h"
 #include "link/Unit_Bluetooth.h"

@@ -8,15 +8,16 @@
 #include "BenchWindow.h"
 #include "EcuModel.h"
 #include "EcuResponder.h"
-#include "config/Config_Record.h"
-#include "dashboard/DashboardModel.h"
+#include "config/FuelCalc.h"
 #include "dashboard/DashboardWidget.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
 #include "dashboard/Refresh.h"
-#include "data/LiveValues.h"
 #include "link/AnswerDecoder.h"
-#include "link/EcuState.h"
+#include "records/Config_Record.h"
+#include "records/DashboardModel.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/ColourText.h"
 #include "ui/Language.h"
 #include "ui/Settings.h"
@@ -78,7 +79,8 @@ int main(int argc, char **argv)
     config.RPM_Source = int32_t(ecu.configByte(qn::sim::Cfg::RpmSource) | ecu.configByte(qn::sim::Cfg::RpmSource + 1) << 8) * 1000;
     qn::EcuState state;
     state.firmware = 435;
-    qn::AnswerDecoder decoder(config, live, settings.sts, state, [](uint16_t r) { return int16_t(r); }, nullptr, nullptr);
+    qn::AnswerDecoder decoder(config, live, settings.sts, state, [](uint16_t r) { return int16_t(r); }, nullptr, nullptr,
+                              qn::dieselEstimate(settings.sts));
     const QByteArray request = QByteArray::fromHex("69262626DB");
     std::vector<double> times;
     for (int i = 0; i < 500; ++i) {

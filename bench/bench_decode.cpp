@@ -5,12 +5,13 @@
 
 #include "EcuModel.h"
 #include "EcuResponder.h"
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
+#include "config/FuelCalc.h"
 #include "data/TemperatureTable.h"
 #include "link/AnswerDecoder.h"
-#include "link/EcuState.h"
 #include "link/LinkFrame.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,8 @@ void BM_ValidateAndDecodeLiveAnswer(benchmark::State &state)
     config.PS_PressColl_Fac = 1200;
     qn::TemperatureTable temperatures(QStringLiteral(QN_RESOURCES "/qndiag.dat"));
     qn::AnswerDecoder decoder(config, live, sts, ecu,
-                              [&](uint16_t r) { return temperatures.lookup(r); }, nullptr, nullptr);
+                              [&](uint16_t r) { return temperatures.lookup(r); }, nullptr, nullptr,
+                              qn::dieselEstimate(sts));
     const auto answers = liveAnswers(512);
     qn::LinkFrame frame;
     frame.build(qn::Cmd::LiveData, {0x26, 0x26}, 69);

@@ -6,9 +6,9 @@
 // Targets: the 40,000-object layout read in under 100 ms, and the time growing in proportion to the
 // number of objects (twice the objects, about twice the time).
 
-#include "dashboard/DashboardModel.h"
 #include "dashboard/LayoutFile.h"
 #include "platform/IniFile.h"
+#include "records/DashboardModel.h"
 
 #include <QCoreApplication>
 #include <QFile>

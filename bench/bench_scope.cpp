@@ -13,21 +13,22 @@
 #include "BenchWindow.h"
 #include "EcuModel.h"
 #include "EcuResponder.h"
-#include "config/Config_Record.h"
-#include "dashboard/DashboardModel.h"
+#include "config/FuelCalc.h"
 #include "dashboard/DashboardWidget.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
-#include "data/LiveValues.h"
+#include "dashboard/ScopeWidget.h"
 #include "link/AnswerDecoder.h"
-#include "link/EcuState.h"
-#include "platform/TTimer.h"
 #include "platform/Clock.h"
+#include "platform/TTimer.h"
+#include "records/Config_Record.h"
+#include "records/DashboardModel.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "scope/Oscilloscopes.h"
 #include "scope/QtTraceDrawing.h"
 #include "scope/Recorder.h"
 #include "scope/ScopeFile.h"
-#include "scope/ScopeWidget.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
 #include "ui/Settings.h"
@@ -120,7 +121,7 @@ int main(int argc, char **argv)
         qn::EcuState state;
         state.firmware = 435;
         qn::AnswerDecoder decoder(config, live, settings.sts, state, [](uint16_t r) { return int16_t(r); }, nullptr,
-                                  nullptr);
+                                  nullptr, qn::dieselEstimate(settings.sts));
         const QByteArray request = QByteArray::fromHex("69262626DB");
         qn::OSC_Record rec = qn::OSC_Record::defaults();
         rec.View.fill(true);
@@ -189,7 +190,7 @@ int main(int argc, char **argv)
         qn::EcuState state;
         state.firmware = 435;
         qn::AnswerDecoder decoder(config, live, settings.sts, state, [](uint16_t r) { return int16_t(r); }, nullptr,
-                                  nullptr);
+                                  nullptr, qn::dieselEstimate(settings.sts));
         const QByteArray request = QByteArray::fromHex("69262626DB");
         scopes.buttonClick(model.scopes[0].Start, true);
         std::vector<double> times;

@@ -11,16 +11,16 @@
 
 #include "BenchWindow.h"
 #include "app/AppCore.h"
+#include "app/SecondaryFormsWidget.h"
+#include "app/TForm_FNT.h"
 #include "app/TForm_GEN.h"
+#include "app/TForm_SEL.h"
+#include "app/TForm_SET.h"
 #include "link/Unit_Bluetooth.h"
 #include "link/Unit_SerialAccess.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
-#include "ui/SecondaryFormsWidget.h"
 #include "ui/Settings.h"
-#include "ui/TForm_FNT.h"
-#include "ui/TForm_SEL.h"
-#include "ui/TForm_SET.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,14 +9,14 @@
 //  - Painting the panel's 130-pixel picture after a change (done at the next repaint).
 // Input: the default settings, car number AB123, a fixed date.
 
-#include "config/Config_Record.h"
 #include "config/DataLog.h"
-#include "data/LiveValues.h"
 #include "data/QtRemoteControlPainter.h"
 #include "data/RemoteControl.h"
-#include "link/EcuState.h"
 #include "link/ScriptEngine.h"
 #include "platform/Clock.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

@@ -4,11 +4,12 @@
 // settings records are filled from the input too, so that every calibration and branch is reached
 // with hostile values. Each answer is decoded both while connecting and while connected.
 
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
+#include "config/FuelCalc.h"
 #include "link/AnswerDecoder.h"
-#include "link/EcuState.h"
 #include "link/LinkHooks.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <algorithm>
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qn::DecoderHooks hooks;
     qn::AnswerDecoder decoder(
         config, live, settings, state,
-        [](uint16_t reading) { return int16_t(int(reading & 0x3FF) - 400); }, &sink, &hooks);
+        [](uint16_t reading) { return int16_t(int(reading & 0x3FF) - 400); }, &sink, &hooks,
+        qn::dieselEstimate(settings));
 
     decoder.dispatch(answer.data(), int(length), false);
     decoder.dispatch(answer.data(), int(length), true);

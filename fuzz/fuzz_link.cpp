@@ -1,10 +1,11 @@
 // Any byte stream from the ECU side: the link runs its connect script and polls while the input
 // arrives in chunks between steps of virtual time. Covers the receive buffer, validation, every
 // decoder and the script engine's reaction to whatever the answers announce.
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
+#include "config/FuelCalc.h"
 #include "link/DeviceLink.h"
-#include "link/LinkHooks.h"
+#include "records/Config_Record.h"
+#include "records/LiveValues.h"
+#include "ui/MessageSink.h"
 #include "ui/STS_Record.h"
 
 #include <cstddef>
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qn::Config_Record config;
     qn::LiveTable live;
     Messages messages;
-    qn::DeviceLink link({clock, sts, config, live, [](uint16_t r) { return int16_t(r); }, &messages, nullptr});
+    qn::DeviceLink link(
+        {clock, sts, config, live, [](uint16_t r) { return int16_t(r); }, &messages, nullptr, qn::dieselEstimate(sts)});
     auto transport = std::make_unique<NullTransport>();
     NullTransport *t = transport.get();
     link.attach(std::move(transport));

@@ -3,12 +3,12 @@
 // or hanging on absurd counts and names, the logger must stay inside its Log folder, and the files
 // it rewrites must list the data file it writes to.
 
-#include "config/Config_Record.h"
 #include "config/DataLog.h"
-#include "data/LiveValues.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/TTimer.h"
+#include "records/Config_Record.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

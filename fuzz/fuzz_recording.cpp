@@ -2,11 +2,11 @@
 // input): recognising it, exporting it, and showing it in an oscilloscope with the pointer, the
 // wheel, the track bar and the yardstick at places the input chooses. Windows stay inside the
 // file's whole records and the samples on display never leave the record's buffer.
-#include "config/Config_Record.h"
-#include "dashboard/DashboardModel.h"
-#include "data/LiveValues.h"
-#include "platform/TTimer.h"
 #include "platform/Clock.h"
+#include "platform/TTimer.h"
+#include "records/Config_Record.h"
+#include "records/DashboardModel.h"
+#include "records/LiveValues.h"
 #include "scope/Oscilloscopes.h"
 #include "scope/ScopeFile.h"
 #include "ui/Folders.h"

@@ -1,8 +1,8 @@
 // Any bytes as the tag file of a legacy recording: every channel names one of the live parameters,
 // whatever the file holds.
 #include "platform/IniFile.h"
+#include "records/TraceFormat.h"
 #include "scope/ScopeFile.h"
-#include "scope/TraceFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "app/Version.h"
 
+#include "config/FuelCalc.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
 #include "platform/OutsideFile.h"
@@ -56,7 +57,7 @@ AppCore::AppCore(Deps d)
       messages(deps.timers, language, settings.colours),
       link(DeviceLink::Deps{deps.timers, settings.sts, config, live,
                             [this](uint16_t reading) { return temperatures.lookup(reading); },
-                            &messages, this}),
+                            &messages, this, dieselEstimate(settings.sts)}),
       status(StatusStrip::Deps{deps.timers, language, settings.sts, settings.colours, config,
                                [this] { return link.connected; }, [this] { return running; }}),
       connection(Connection::Deps{link, events, settings.sts, messages, *this, deps.ports,

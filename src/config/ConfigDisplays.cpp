@@ -1,10 +1,10 @@
 #include "config/ConfigDisplays.h"
 
-#include "config/Config_Record.h"
 #include "config/FuelCalc.h"
 #include "config/LevelSensor.h"
-#include "dashboard/DashboardModel.h"
-#include "data/LiveValues.h"
+#include "records/Config_Record.h"
+#include "records/DashboardModel.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

@@ -1,15 +1,15 @@
 #include "config/ConfigForm.h"
 
-#include "app/MessageBar.h"
 #include "config/ConfigDisplays.h"
-#include "config/Config_Record.h"
 #include "config/FuelCalc.h"
 #include "config/LevelSensor.h"
-#include "data/LiveValues.h"
 #include "data/OptimalModeRange.h"
-#include "link/EcuState.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
+#include "ui/MessageBar.h"
 #include "ui/STS_Record.h"
 
 #include <algorithm>
@@ -394,16 +394,10 @@ void ConfigForm::refreshRange()
 
 ImageDrawState ConfigForm::rangePicture(QSize size) const
 {
-    RefreshInputs in;
-    in.live = &m_d.live;
-    in.sts = &m_d.settings;
-    in.colours = &m_d.colours;
-    in.texts = &m_d.language.ready();
-    in.connected = m_d.connected && m_d.connected();
-    in.fileView = m_d.fileView && m_d.fileView();
+    const bool dataFlows = (m_d.connected && m_d.connected()) || (m_d.fileView && m_d.fileView());
     ImageDrawState state;
     if (m_open && m_view.page == CfgPage::Range)
-        rangeGauge(m_tag, m_d.live.value(m_tag), size, in, state);
+        optimalModeGauge(m_tag, m_d.live.value(m_tag), size, m_d.settings, m_d.colours, m_d.live, dataFlows, state);
     return state;
 }
 

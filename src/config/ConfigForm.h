@@ -13,7 +13,7 @@
 // write to whatever ECU connects next.
 
 #include "config/EcuCommands.h"
-#include "dashboard/Refresh.h"
+#include "ui/ElementImage.h"
 
 #include <QSize>
 #include <QString>

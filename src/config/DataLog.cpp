@@ -1,14 +1,14 @@
 #include "config/DataLog.h"
 
-#include "config/Config_Record.h"
 #include "config/FuelCalc.h"
-#include "data/LiveValues.h"
 #include "platform/Clock.h"
 #include "platform/FileChecks.h"
 #include "platform/FolderLock.h"
 #include "platform/IniFile.h"
 #include "platform/OutsideFile.h"
 #include "platform/SafeName.h"
+#include "records/Config_Record.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

@@ -1,7 +1,7 @@
 #include "config/EcuCommands.h"
 
-#include "config/Config_Record.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
 
 #include <algorithm>
 

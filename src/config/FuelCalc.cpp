@@ -1,11 +1,11 @@
 #include "config/FuelCalc.h"
 #include "platform/Numbers.h"
 
-#include "config/Config_Record.h"
 #include "config/LevelSensor.h"
-#include "dashboard/DashboardModel.h"
-#include "data/LiveValues.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
+#include "records/DashboardModel.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
@@ -70,6 +70,11 @@ int32_t CalcDieselConsumption(int32_t P, const FuelCalcInputs &in, STS_Record &s
     }
 
     return truncateToInt32(static_cast<double>(x) * 10.0 + 5.0);
+}
+
+DieselConsumption dieselEstimate(STS_Record &sts)
+{
+    return [&sts](int32_t P, const FuelCalcInputs &in) { return CalcDieselConsumption(P, in, sts); };
 }
 
 bool fuelCalcConfigured(const Config_Record &c, uint8_t swlState)

@@ -1,10 +1,10 @@
 #include "config/LevelSensor.h"
 #include "platform/Numbers.h"
 
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
-#include "link/EcuState.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

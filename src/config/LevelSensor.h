@@ -10,6 +10,9 @@
 //
 // The configuration pages that edit these settings call the page rules at the end of this header.
 
+#include "records/Config_Record.h" // GlsType
+#include "records/EcuState.h"     // Swl
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -18,27 +21,10 @@
 
 namespace qn {
 
-struct Config_Record;
-struct EcuState;
 struct STS_Record;
 class Language;
 class LiveTable;
 class ScriptEngine;
-
-// States of the software level sensor (high four bits of live-data byte 60).
-namespace Swl {
-constexpr uint8_t Off = 0x00;     // not installed
-constexpr uint8_t WaitSet = 0x10; // waiting for the reference measurement to start
-constexpr uint8_t Collect = 0x20; // reference measurement running
-constexpr uint8_t WaitJob = 0x40; // waiting to start working mode
-constexpr uint8_t Working = 0x80; // working mode: the level is computed
-} // namespace Swl
-
-// Sender types of the ECU configuration (GLS_Type).
-namespace GlsType {
-constexpr uint8_t AlwaysFull = 1; // no sender: the level always reads 100 %
-constexpr uint8_t Software = 5;   // the software level sensor
-} // namespace GlsType
 
 // ---- smoothing and the level in bar ----
 

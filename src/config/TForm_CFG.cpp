@@ -1,7 +1,7 @@
 #include "config/TForm_CFG.h"
 
 #include "config/SwitchWidget.h"
-#include "dashboard/QtElementPainter.h"
+#include "ui/QtElementPainter.h"
 #include "ui/STS_Record.h"
 #include "ui/TextFit.h"
 

@@ -6,9 +6,9 @@
 // refresh computed. Fuel timers have no control: their state lives in the model and the fuel
 // calculator.
 
-#include "dashboard/DashboardModel.h"
 #include "dashboard/Refresh.h"
 #include "dashboard/edit/Fitting.h"
+#include "records/DashboardModel.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "dashboard/LayoutFile.h"
 
-#include "link/LinkHooks.h"
 #include "platform/IniFile.h"
 #include "ui/ColourText.h"
+#include "ui/MessageSink.h"
 
 #include <QFile>
 #include <QSaveFile>

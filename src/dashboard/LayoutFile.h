@@ -4,7 +4,7 @@
 // kind-25 objects and every element's kind, colour or scale group and geometry. Every writer
 // rewrites the whole file atomically, so a failed write leaves the old layout as it was.
 
-#include "dashboard/DashboardModel.h"
+#include "records/DashboardModel.h"
 
 #include <QByteArray>
 #include <QString>

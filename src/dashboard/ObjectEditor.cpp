@@ -1,6 +1,6 @@
 #include "dashboard/ObjectEditor.h"
 
-#include "data/LiveValues.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 #include "ui/TextFit.h"

@@ -6,9 +6,9 @@
 // unit holds the frames and every rule about them; ObjectEditorWidget shows them with grips and
 // previews and forwards the mouse. Nothing is written to the layout file before save.
 
-#include "dashboard/DashboardModel.h"
 #include "dashboard/LayoutFile.h"
 #include "dashboard/Refresh.h"
+#include "records/DashboardModel.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,6 +1,7 @@
 #include "dashboard/Refresh.h"
 
-#include "data/LiveValues.h"
+#include "data/OptimalModeRange.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int GasLevelKind = LV_GasLevel;   // object kind 15
 constexpr int FuelShareValue = LV_FuelShare; // v(16): diesel share in a recording
-constexpr int LastGaugeKind = 14;           // ranges exist for parameters 1..14
 
 int64_t truncPercent(int64_t value, int percent)
 {
@@ -249,29 +249,8 @@ void trendGraph(QString &hint, int32_t scaleMaximum, int64_t x, bool dataFlows, 
 
 void rangeGauge(int objectKind, int64_t x, QSize size, const RefreshInputs &in, ImageDrawState &out)
 {
-    if (objectKind < ObjectKind::FirstParameter || objectKind > LastGaugeKind || !in.sts ||
-        !in.colours || !in.live)
-        return;
-    const auto &c = in.colours->general;
-    double m = (*in.live)[objectKind].maximum;
-    if (m == 0)
-        m = 1;
-    out.changed = true;
-    out.kind = ImageKind::Gauge;
-    out.size = size;
-    out.frame = true;
-    out.samples.clear();
-    out.vertical = size.height() > size.width();
-    const double extent = out.vertical ? size.height() : size.width();
-    out.background = c[OMR_Over];
-    out.band = c[OMR_Optimal];
-    out.bandLow = extent * in.sts->OMR_Min[size_t(objectKind)] / m;
-    out.bandHigh = extent * in.sts->OMR_Max[size_t(objectKind)] / m;
-    out.markerPos = in.dataFlows() ? extent * double(x) / m
-                                   : out.bandLow + (out.bandHigh - out.bandLow) / 2;
-    out.marker = true;
-    const bool inside = out.bandLow < out.markerPos && out.markerPos < out.bandHigh;
-    out.markerColour = inside ? c[OMR_CurrOptim] : c[OMR_CurrOver];
+    if (in.sts && in.colours && in.live)
+        optimalModeGauge(objectKind, x, size, *in.sts, *in.colours, *in.live, in.dataFlows(), out);
 }
 
 FuelAmounts fuelAmounts(const RefreshInputs &in, const QString *fuelHint)

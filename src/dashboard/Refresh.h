@@ -26,7 +26,8 @@
 // Oscilloscope elements (kinds 30..39) are not touched by the walk; the scope code draws them.
 
 #include "config/FuelCalc.h" // the fuel averaging button's rule and FuelAveragingStart
-#include "dashboard/DashboardModel.h"
+#include "records/DashboardModel.h"
+#include "ui/ElementImage.h"
 
 #include <QSize>
 #include <QString>
@@ -53,8 +54,6 @@ constexpr int SplitMax = 6;  // kind 16: running maximum of the amounts
 constexpr int HoldRefreshes = 30;   // refreshes an extreme or a peak stays put
 constexpr int DecayPercent = 10;    // per refresh once the hold ends
 constexpr int PeakFallPixels = 3;   // per refresh once the peak hold ends
-constexpr int MarkerThickness = 6;  // peak and gauge markers
-constexpr int StrokeWidth = 2;
 constexpr int MinimumStart = 65000; // held minimum of a fresh minimum text
 constexpr int TemperatureOffset = 550; // trend history of parameters 6..9 (temperatures)
 
@@ -107,42 +106,6 @@ struct TimerDrawState {
     TimerAction action = TimerAction::None;
 };
 
-enum class ImageKind { None, FixHorizontal, FixVertical, Trend, Gauge, Split, Picture, FrameOnly };
-
-// What to paint into one image; all positions in pixels of a bitmap of `size`.
-struct ImageDrawState {
-    bool changed = false;
-    ImageKind kind = ImageKind::None;
-    QSize size;
-    uint32_t stroke = 0xFFFFFFFF; // accent: frame colour
-    uint32_t colour = 0xFFFFFFFF; // attribute 1: bar fill, trend line colour
-    bool frame = true;            // final frame over the whole bitmap
-
-    // Fixing bars: bar length along the bar (from the left or from the bottom).
-    double length = 0;
-    bool marker = false;     // peak marker / gauge marker drawn
-    double markerPos = 0;    // centre of the marker strip along the bar or gauge
-    uint32_t markerColour = 0;
-
-    // Trend graph: samples oldest first, scaled by trendMax (height when 0 or less).
-    std::vector<int32_t> samples;
-    int32_t trendMax = 0;
-
-    // Range gauge.
-    bool vertical = false; // also set for FixVertical
-    double bandLow = 0, bandHigh = 0;
-    uint32_t background = 0, band = 0;
-
-    // Split bar: left part [0, splitEdge) in petrol colour from petrolTop down, the rest in gas
-    // colour from gasTop down (tops 0 .. 90 % of the height); a top of -1 means no bar.
-    double splitEdge = 0;
-    double petrolTop = -1, gasTop = -1;
-    uint32_t petrolColour = 0, gasColour = 0;
-
-    // Picture: the file drawn stretched; when it cannot be read the image keeps its picture.
-    QString picturePath;
-};
-
 struct DashboardDrawState {
     std::vector<TextDrawState> texts;
     std::vector<BarDrawState> bars;
@@ -189,7 +152,8 @@ void fixingBar(QString &attributes, QSize size, bool vertical, double x, double 
 void trendGraph(QString &hint, int32_t scaleMaximum, int64_t x, bool dataFlows, QSize size,
                 ImageDrawState &out);
 
-// Range gauge for parameter p (1..14) with value x; nothing (out.changed false) otherwise.
+// Range gauge for parameter p (1..14) with value x (optimalModeGauge with these inputs); nothing
+// (out.changed false) otherwise, or when the live table, settings or colours are missing.
 void rangeGauge(int objectKind, int64_t x, QSize size, const RefreshInputs &in, ImageDrawState &out);
 
 // Fuel amounts (a gas, b diesel, tenths of the unit) and the texts built from them.

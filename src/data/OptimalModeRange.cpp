@@ -1,7 +1,7 @@
 #include "data/OptimalModeRange.h"
 #include "platform/Numbers.h"
 
-#include "data/LiveValues.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
@@ -87,6 +87,32 @@ bool storeRange(int p, int box, double value, STS_Record &s, const LiveTable &li
     const int32_t v = rawFromBox(value, e.integer ? 1 : powerOfTen(live[p].decimals));
     (box == 0 ? s.OMR_Min : s.OMR_Max)[size_t(p)] = v;
     return true;
+}
+
+void optimalModeGauge(int p, int64_t x, QSize size, const STS_Record &s, const ColourTables &colours,
+                      const LiveTable &live, bool dataFlows, ImageDrawState &out)
+{
+    if (!validParameter(p))
+        return;
+    const auto &c = colours.general;
+    double m = live[p].maximum;
+    if (m == 0)
+        m = 1;
+    out.changed = true;
+    out.kind = ImageKind::Gauge;
+    out.size = size;
+    out.frame = true;
+    out.samples.clear();
+    out.vertical = size.height() > size.width();
+    const double extent = out.vertical ? size.height() : size.width();
+    out.background = c[OMR_Over];
+    out.band = c[OMR_Optimal];
+    out.bandLow = extent * s.OMR_Min[size_t(p)] / m;
+    out.bandHigh = extent * s.OMR_Max[size_t(p)] / m;
+    out.markerPos = dataFlows ? extent * double(x) / m : out.bandLow + (out.bandHigh - out.bandLow) / 2;
+    out.marker = true;
+    const bool inside = out.bandLow < out.markerPos && out.markerPos < out.bandHigh;
+    out.markerColour = inside ? c[OMR_CurrOptim] : c[OMR_CurrOver];
 }
 
 OptimalModeList::OptimalModeList(Language &language, const STS_Record &settings, const LiveTable &live)

@@ -6,8 +6,10 @@
 // ranges (TForm_OMR) and the rules of the editor page for one parameter (the configuration form's
 // page 4): the kind of spin boxes, their limits and how an entry is stored.
 
+#include "ui/ElementImage.h"
 #include "ui/FormRow.h"
 
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -16,6 +18,7 @@ namespace qn {
 
 class Language;
 class LiveTable;
+struct ColourTables;
 struct STS_Record;
 
 constexpr int RangeCount = 14; // parameters 1 .. 14 have a range
@@ -52,6 +55,13 @@ RangeEditor rangeEditor(int p, const STS_Record &s, const LiveTable &live);
 // that was not brought up to date) stores nothing and returns false, so that the minimum can never
 // end up above the maximum.
 bool storeRange(int p, int box, double value, STS_Record &s, const LiveTable &live);
+
+// The range gauge of parameter p (1..14) showing value x in a bitmap of `size`: the optimal band of
+// the settings in its colours across the parameter's full scale, and the value's marker, in the
+// band's middle while no data flows. Nothing (out.changed false) for any other parameter. The
+// dashboard's gauges and the configuration form's range page show it.
+void optimalModeGauge(int p, int64_t x, QSize size, const STS_Record &s, const ColourTables &colours,
+                      const LiveTable &live, bool dataFlows, ImageDrawState &out);
 
 // The list form TForm_OMR: fourteen rows, each the parameter's short name with its unit and the
 // range as its detail; a click on row k opens the editor page of parameter k + 1.

@@ -1,10 +1,9 @@
 #include "data/RemoteControl.h"
 
-#include "config/Config_Record.h"
-#include "config/LevelSensor.h"
-#include "data/LiveValues.h"
-#include "link/EcuState.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "data/StatusStrip.h"
 
-#include "config/Config_Record.h"
+#include "records/Config_Record.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

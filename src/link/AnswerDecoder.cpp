@@ -1,11 +1,10 @@
 #include "link/AnswerDecoder.h"
 #include "platform/Numbers.h"
 
-#include "config/Config_Record.h"
-#include "config/FuelCalc.h"
-#include "data/LiveValues.h"
-#include "link/EcuState.h"
 #include "link/LinkHooks.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <cmath>
@@ -50,9 +49,10 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 AnswerDecoder::AnswerDecoder(Config_Record &config, LiveTable &live, STS_Record &settings,
                              EcuState &state, TemperatureLookup temperature, MessageSink *messages,
-                             DecoderHooks *hooks)
+                             DecoderHooks *hooks, DieselConsumption dieselConsumption)
     : m_config(config), m_live(live), m_settings(settings), m_state(state),
-      m_temperature(std::move(temperature)), m_messages(messages), m_hooks(hooks)
+      m_temperature(std::move(temperature)), m_messages(messages), m_hooks(hooks),
+      m_dieselConsumption(std::move(dieselConsumption))
 {
 }
 
@@ -264,7 +264,7 @@ void AnswerDecoder::liveData(bool connected)
     in.signal = m_state.calculatorSignal;
     in.rpm = lv.value(LV_RPM);
     in.speed = lv.value(LV_Speed);
-    const int32_t Q = CalcDieselConsumption(P, in, m_settings);
+    const int32_t Q = m_dieselConsumption ? m_dieselConsumption(P, in) : 0;
 
     // 13. Consumption, cost and the diesel share, by fuel.
     const int32_t dieselCost = clampToInt32(int64_t(Q) * m_settings.FCC_CostD / 100);

@@ -7,8 +7,10 @@
 // payload starts at byte 3 and the checksum is byte A (the expected answer length). Words are sent
 // low byte first. Nothing at or beyond byte A carries data: a field placed there (an ECU whose
 // announced lengths are shorter than the layout) reads as 0.
+// In link/, not data/: the poll cycle owns it, and the answer layouts are the protocol's.
 
 #include "link/LinkFrame.h"
+#include "link/LinkHooks.h"
 
 #include <QString>
 #include <cstdint>
@@ -20,8 +22,6 @@ struct Config_Record;
 struct STS_Record;
 struct EcuState;
 class LiveTable;
-class MessageSink;
-class DecoderHooks;
 
 
 class AnswerDecoder {
@@ -30,8 +30,10 @@ public:
     // reading (the program passes its temperature table).
     using TemperatureLookup = std::function<int16_t(uint16_t reading)>;
 
+    // dieselConsumption: the fuel calculator's estimate (empty: no estimate, Q is 0).
     AnswerDecoder(Config_Record &config, LiveTable &live, STS_Record &settings, EcuState &state,
-                  TemperatureLookup temperature, MessageSink *messages, DecoderHooks *hooks);
+                  TemperatureLookup temperature, MessageSink *messages, DecoderHooks *hooks,
+                  DieselConsumption dieselConsumption);
 
     // Decodes one validated answer. answer[0] is byte 1 (0x69), answer[1] the command byte;
     // length is the expected answer length A, and answer must hold at least that many bytes.
@@ -70,6 +72,7 @@ private:
     TemperatureLookup m_temperature;
     MessageSink *m_messages;
     DecoderHooks *m_hooks;
+    DieselConsumption m_dieselConsumption;
 
     const uint8_t *m_answer = nullptr;
     int m_length = 0;

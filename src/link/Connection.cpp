@@ -1,7 +1,7 @@
 #include "link/Connection.h"
 
 #include "link/DeviceLink.h"
-#include "link/EventQueue.h"
+#include "records/EventQueue.h"
 #include "ui/STS_Record.h"
 
 namespace qn {

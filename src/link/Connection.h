@@ -8,9 +8,9 @@
 // message bar's countdown, so that any other message replacing the connecting or interrupted
 // message on the bar (a serial-port error, a warning) cannot leave an attempt without an end.
 
-#include "link/LinkHooks.h"
 #include "link/Transport.h"
 #include "platform/TTimer.h"
+#include "ui/MessageSink.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "link/BluetoothScan.h"
 #include "link/Connection.h"
 #include "link/DeviceLink.h"
-#include "link/EventQueue.h"
+#include "records/EventQueue.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

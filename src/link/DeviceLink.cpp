@@ -1,6 +1,6 @@
 #include "link/DeviceLink.h"
 
-#include "link/LinkHooks.h"
+#include "ui/MessageSink.h"
 #include "ui/STS_Record.h"
 
 namespace qn {
@@ -25,7 +25,8 @@ DeviceLink::DeviceLink(Deps deps)
                                    if (reportScriptError)
                                        reportScriptError(text);
                                }}),
-      decoder(deps.config, deps.live, deps.settings, ecu, deps.temperature, deps.messages, deps.hooks),
+      decoder(deps.config, deps.live, deps.settings, ecu, deps.temperature, deps.messages, deps.hooks,
+              deps.dieselConsumption),
       m_deps(std::move(deps))
 {
     // Every handler disables its own timer first; the steps re-arm explicitly.

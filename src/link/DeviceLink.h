@@ -4,11 +4,11 @@
 // sequences and the declaration of a lost link. Driven by three timers on the main thread.
 
 #include "link/AnswerDecoder.h"
-#include "link/EcuState.h"
 #include "link/LinkFrame.h"
 #include "link/ScriptEngine.h"
 #include "link/Transport.h"
 #include "platform/TTimer.h"
+#include "records/EcuState.h"
 
 #include <functional>
 #include <memory>
@@ -19,8 +19,6 @@ namespace qn {
 struct STS_Record;
 struct Config_Record;
 class LiveTable;
-class MessageSink;
-class DecoderHooks;
 
 class DeviceLink {
 public:
@@ -38,6 +36,7 @@ public:
         std::function<int16_t(uint16_t)> temperature;
         MessageSink *messages = nullptr;
         DecoderHooks *hooks = nullptr;
+        DieselConsumption dieselConsumption = {}; // the fuel calculator's estimate, for the decoder
     };
 
     explicit DeviceLink(Deps deps);

@@ -1,36 +1,14 @@
 #pragma once
-// What the device link asks of the rest of the program. The window implements these with its
-// message bar, status strip and dashboard; the headless monitor prints; tests record the calls.
+// What the device link asks of the rest of the program beside its messages (ui/MessageSink.h). The
+// window implements these with its status strip and dashboard; the headless monitor prints; tests
+// record the calls.
 
-#include <QString>
+#include "ui/MessageSink.h"
+
 #include <cstdint>
+#include <functional>
 
 namespace qn {
-
-// Colour roles of the message bar; the bar maps them to the general colours of the settings, except
-// PureRed, which the serial-port error uses whatever the settings say.
-enum class MsgColour { Action, Complete, Warning, Error, PureRed };
-
-// Message kinds the link shows.
-namespace MsgKind {
-constexpr int ErrorWithOk = 5; // stays until its OK button: serial-port and file errors
-constexpr int ComPortError = ErrorWithOk;
-constexpr int Notice = 7; // an OK button and a 2 s countdown
-constexpr int OldVersion = 20;
-constexpr int CloseProgram = 21;
-constexpr int ConnectStart = 22;
-constexpr int ConnectInterrupt = 23;
-constexpr int ConnectFailed = 24;
-} // namespace MsgKind
-
-class MessageSink {
-public:
-    virtual ~MessageSink() = default;
-    // Shows the text key (translated) with a message kind in a colour role.
-    virtual void showMessage(int kind, const QString &key, MsgColour colour) = 0;
-    // The kind of the message on the bar now, 0 when none.
-    virtual int shownKind() const = 0;
-};
 
 // Called by the answer decoder after a live-data answer, in this order, and after the other answers.
 class DecoderHooks {
@@ -46,5 +24,18 @@ public:
     // After every configuration answer: configuration-dependent displays.
     virtual void configurationRefreshed() {}
 };
+
+// What the diesel consumption estimate reads from the link and the last live-data answer.
+struct FuelCalcInputs {
+    bool connected = false;  // the link is up
+    uint8_t cutOffFlags = 0; // Config_Record::Cut_Off_Flags: 0x10 P from a throttle input, 0x20 per 100 km
+    int32_t signal = 0;      // calculator signal S, hundredths of a volt
+    int32_t rpm = 0;         // live value 1
+    int32_t speed = 0;       // live value 22, km/h
+};
+
+// The diesel consumption Q of the throttle quantity P (both in hundredths), estimated by the fuel
+// calculator (config/FuelCalc), which stands above the link: the program hands it in.
+using DieselConsumption = std::function<int32_t(int32_t P, const FuelCalcInputs &in)>;
 
 } // namespace qn

@@ -1,8 +1,8 @@
 #include "link/ScriptEngine.h"
 
-#include "config/Config_Record.h"
-#include "link/EcuState.h"
 #include "link/LinkFrame.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
 
 namespace qn {
 

@@ -1,7 +1,6 @@
 #include "link/TForm_CON.h"
 
 #include "link/BluetoothScan.h"
-#include "ui/Selection.h"
 
 #include <QProgressBar>
 
@@ -14,17 +13,15 @@ TForm_CON::TForm_CON(QWidget *mainWindow, const STS_Record &settings, Connection
     onItemClick = [this](int row) {
         if (m_filling)
             return;
-        switch (m_form.click(row)) {
+        const ConnectionForm::Click click = m_form.click(row);
+        switch (click) {
         case ConnectionForm::Click::Toggled:
             showRows();
             break;
         case ConnectionForm::Click::PortPicker:
-            if (onPicker)
-                onPicker(Selector::ComPort);
-            break;
         case ConnectionForm::Click::DevicePicker:
             if (onPicker)
-                onPicker(Selector::BluetoothDevice);
+                onPicker(click);
             break;
         default:
             break;

@@ -26,8 +26,8 @@ public:
     // The scan indicator, shown and running while a scan or pairing runs.
     QPointer<QProgressBar> AniIndicator_CON_Scan;
 
-    // A row asked for a picker (selector 10 or 11).
-    std::function<void(int selector)> onPicker;
+    // A row asked for a picker: ConnectionForm::Click::PortPicker or DevicePicker.
+    std::function<void(ConnectionForm::Click picker)> onPicker;
 
 private:
     void showRows();

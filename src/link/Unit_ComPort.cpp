@@ -1,6 +1,6 @@
 #include "link/Unit_ComPort.h"
 
-#include "link/LinkHooks.h"
+#include "ui/MessageSink.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "scope/OscForm.h"
 
-#include "data/LiveValues.h"
+#include "records/LiveValues.h"
+#include "records/ScaleGroups.h"
 #include "scope/Oscilloscopes.h"
-#include "scope/ScaleGroups.h"
 #include "ui/ColourText.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"

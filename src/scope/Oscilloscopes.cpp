@@ -1,7 +1,7 @@
 #include "scope/Oscilloscopes.h"
 
-#include "dashboard/DashboardModel.h"
-#include "data/LiveValues.h"
+#include "records/DashboardModel.h"
+#include "records/LiveValues.h"
 #include "scope/ScopeFile.h"
 #include "scope/TraceGeometry.h"
 #include "ui/Folders.h"

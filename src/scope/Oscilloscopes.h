@@ -9,10 +9,10 @@
 // so through onChanged; ScopeWidget then brings the buttons, track bars, labels and pictures in
 // line. Every rule runs without a display.
 
-#include "link/LinkHooks.h"
 #include "platform/TTimer.h"
-#include "scope/OSC_Record.h"
+#include "records/OSC_Record.h"
 #include "scope/Recorder.h"
+#include "ui/MessageSink.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -3,7 +3,7 @@
 // diagram (cursor line, yardstick lines, dotted grid, one trace per shown channel), the scale
 // images with the value labels of one scale group, and the ruled background.
 
-#include "scope/OSC_Record.h"
+#include "records/OSC_Record.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,9 +1,9 @@
 #include "scope/Recorder.h"
 
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
-#include "platform/SafeName.h"
 #include "platform/Clock.h"
+#include "platform/SafeName.h"
+#include "records/Config_Record.h"
+#include "records/LiveValues.h"
 #include "scope/ScopeFile.h"
 
 #include <QDir>

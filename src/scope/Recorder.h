@@ -10,7 +10,7 @@
 // made beside where the old one was, and the recording goes on there (onFileChanged says so).
 
 #include "platform/FileChecks.h"
-#include "scope/TraceFormat.h"
+#include "records/TraceFormat.h"
 
 #include <QDateTime>
 #include <QString>

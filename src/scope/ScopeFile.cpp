@@ -1,9 +1,9 @@
 #include "scope/ScopeFile.h"
 
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
 #include "platform/IniFile.h"
-#include "scope/ScaleGroups.h"
+#include "records/Config_Record.h"
+#include "records/LiveValues.h"
+#include "records/ScaleGroups.h"
 #include "ui/Language.h"
 
 #include <QFile>

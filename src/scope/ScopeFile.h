@@ -9,7 +9,7 @@
 // day-long recording opens as fast as a minute-long one.
 
 #include "platform/FileChecks.h"
-#include "scope/TraceFormat.h"
+#include "records/TraceFormat.h"
 
 #include <QByteArray>
 #include <QDateTime>

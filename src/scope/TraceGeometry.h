@@ -3,7 +3,7 @@
 // from those places. The drawing and the viewing share these rules, so that the cursor, the
 // yardstick and the hover readout find exactly what was drawn.
 
-#include "scope/OSC_Record.h"
+#include "records/OSC_Record.h"
 
 #include <QPointF>
 #include <QString>

@@ -7,12 +7,15 @@
 #include "InProcessEcu.h"
 #include "app/AppCore.h"
 #include "dashboard/LayoutFile.h"
+#include "link/LinkFrame.h"
+#include "records/LiveValues.h"
 
 #include <QFileInfo>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 using namespace qn;
 
@@ -82,6 +85,22 @@ TEST_F(AppFixture, AutomaticConnectionStartsOneSecondAfterTheWindowAndSucceeds)
     EXPECT_EQ(core->config.ECU_Name, QStringLiteral("QN-Sim ECU"));
     clock.advance(2000);
     EXPECT_FALSE(core->messages.visible()); // kind 2 counted down and was closed by event 3
+}
+
+TEST_F(AppFixture, TheDecoderOfTheWindowTakesTheFuelCalculatorsEstimate)
+{
+    start(false);
+    // A live-data answer on diesel while the link is not up: the estimate is the calibrated
+    // consumption itself (tenths of a litre per hour in the settings, hundredths in the value).
+    for (const int32_t calibrated : {85, 0, 123}) {
+        core->settings.sts.FCC_Consump = calibrated;
+        std::vector<uint8_t> answer(72, 0); // the live-data answer's length A
+        answer[0] = 0x69;
+        answer[1] = Cmd::LiveData;
+        answer[2] = 1; // byte 3, the mode byte: diesel
+        core->link.decoder.dispatch(answer.data(), int(answer.size()), false);
+        EXPECT_EQ(core->live.value(LV_DieselOnDiesel), calibrated * 10) << calibrated;
+    }
 }
 
 TEST_F(AppFixture, MissingPortFailsAndRetriesWithAutomaticConnection)

@@ -5,19 +5,19 @@
 // and the simulator agree. An ECU that ignores the command leaves the page on its state with the
 // note that the change was not confirmed. Screenshots of the pages go into the build tree.
 
-#include "WindowTestSupport.h"
 #include "SimProcess.h"
+#include "WindowTestSupport.h"
 #include "app/AppCore.h"
+#include "app/ConfigFormsWidget.h"
+#include "app/SecondaryFormsWidget.h"
 #include "app/TForm_GEN.h"
-#include "config/ConfigFormsWidget.h"
+#include "app/TForm_SEL.h"
+#include "app/TForm_SET.h"
 #include "config/TForm_CFG.h"
 #include "link/Unit_Bluetooth.h"
 #include "link/Unit_SerialAccess.h"
 #include "ui/Folders.h"
-#include "ui/SecondaryFormsWidget.h"
 #include "ui/StyleSheet.h"
-#include "ui/TForm_SEL.h"
-#include "ui/TForm_SET.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>

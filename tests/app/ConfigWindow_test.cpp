@@ -3,22 +3,22 @@
 // controls that show and send what the models say, laid out so that no text is cut; screenshots
 // of every page and of the range list in two styles go into the build tree.
 
-#include "WindowTestSupport.h"
 #include "EcuModel.h"
 #include "EcuResponder.h"
 #include "InProcessEcu.h"
+#include "WindowTestSupport.h"
 #include "app/AppCore.h"
+#include "app/ConfigFormsWidget.h"
+#include "app/SecondaryFormsWidget.h"
 #include "app/TForm_GEN.h"
-#include "ui/WindowFrameWidget.h"
-#include "config/ConfigFormsWidget.h"
+#include "app/TForm_SEL.h"
+#include "app/TForm_SET.h"
 #include "config/SwitchWidget.h"
 #include "config/TForm_CFG.h"
 #include "dashboard/DashboardWidget.h"
 #include "data/TForm_OMR.h"
 #include "ui/Folders.h"
-#include "ui/SecondaryFormsWidget.h"
-#include "ui/TForm_SEL.h"
-#include "ui/TForm_SET.h"
+#include "ui/WindowFrameWidget.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>

@@ -6,14 +6,14 @@
 // written into the code all show up.
 
 #include "WindowUnderTest.h"
-#include "config/ConfigFormsWidget.h"
+#include "app/ConfigFormsWidget.h"
+#include "app/TForm_COL.h"
+#include "app/TForm_FNT.h"
 #include "config/TForm_CFG.h"
 #include "data/OptimalModeRange.h"
 #include "data/TForm_OMR.h"
 #include "scope/OscForm.h"
 #include "scope/TForm_OSC.h"
-#include "ui/TForm_COL.h"
-#include "ui/TForm_FNT.h"
 
 using namespace qn;
 using qn::test::click;

@@ -10,13 +10,13 @@
 #include "InProcessEcu.h"
 #include "ScreenTexts.h"
 #include "app/AppCore.h"
-#include "app/MessageBarWidget.h"
 #include "app/TForm_GEN.h"
 #include "dashboard/DashButtonWidget.h"
 #include "dashboard/DashboardWidget.h"
-#include "data/LiveValues.h"
 #include "data/StatusStripWidget.h"
+#include "records/LiveValues.h"
 #include "ui/FittedTextWidget.h"
+#include "ui/MessageBarWidget.h"
 #include "ui/StyleSheet.h"
 
 #include <QApplication>

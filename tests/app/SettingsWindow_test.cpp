@@ -3,13 +3,20 @@
 // show at once on the open forms and the dashboard and come back after a restart. Screenshots of
 // every settings form in every style land in the build tree.
 
-#include "WindowTestSupport.h"
 #include "EcuModel.h"
 #include "EcuResponder.h"
 #include "FakeBluetooth.h"
 #include "SimLoopback.h"
+#include "WindowTestSupport.h"
 #include "app/AppCore.h"
+#include "app/SecondaryFormsWidget.h"
+#include "app/TForm_ABT.h"
+#include "app/TForm_COL.h"
+#include "app/TForm_FNT.h"
+#include "app/TForm_GDS.h"
 #include "app/TForm_GEN.h"
+#include "app/TForm_SEL.h"
+#include "app/TForm_SET.h"
 #include "dashboard/DashboardWidget.h"
 #include "data/RemoteControlWidget.h"
 #include "link/TForm_CON.h"
@@ -18,13 +25,6 @@
 #include "ui/Appearance.h"
 #include "ui/FittedTextWidget.h"
 #include "ui/Folders.h"
-#include "ui/SecondaryFormsWidget.h"
-#include "ui/TForm_ABT.h"
-#include "ui/TForm_COL.h"
-#include "ui/TForm_FNT.h"
-#include "ui/TForm_GDS.h"
-#include "ui/TForm_SEL.h"
-#include "ui/TForm_SET.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,12 +2,12 @@
 // level's maximum, the calculator's status and the units in the dashboard's names.
 
 #include "config/ConfigDisplays.h"
-#include "config/Config_Record.h"
-#include "dashboard/DashboardModel.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
-#include "data/LiveValues.h"
 #include "platform/IniFile.h"
+#include "records/Config_Record.h"
+#include "records/DashboardModel.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

@@ -2,17 +2,17 @@
 // busy flag while filling, the commands they queue (and refuse while the link is down), the live
 // and configuration refreshes, and the row layout rule.
 
-#include "app/MessageBar.h"
 #include "config/ConfigDisplays.h"
 #include "config/ConfigForm.h"
-#include "config/Config_Record.h"
 #include "config/LevelSensor.h"
-#include "dashboard/DashboardModel.h"
-#include "data/LiveValues.h"
-#include "link/EcuState.h"
 #include "link/LinkFrame.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
+#include "records/DashboardModel.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
+#include "ui/MessageBar.h"
 #include "ui/STS_Record.h"
 
 #include <QFile>

@@ -3,12 +3,12 @@
 // side files and files that cannot be written. The date comes from a fixed clock, the periods from
 // the virtual clock.
 
-#include "config/Config_Record.h"
+#include "FileSizeLimit.h"
 #include "config/DataLog.h"
-#include "data/LiveValues.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
-#include "FileSizeLimit.h"
+#include "records/Config_Record.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

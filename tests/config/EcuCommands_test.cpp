@@ -2,9 +2,9 @@
 // a re-read that shows otherwise, by the link stopping first, or by no answer in time; the fields
 // the page prepared go back to the ECU's last report.
 
-#include "config/Config_Record.h"
 #include "config/EcuCommands.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
 
 #include <gtest/gtest.h>
 

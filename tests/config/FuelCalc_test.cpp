@@ -1,8 +1,8 @@
-#include "config/Config_Record.h"
 #include "config/FuelCalc.h"
-#include "dashboard/DashboardModel.h"
-#include "data/LiveValues.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
+#include "records/DashboardModel.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

@@ -1,13 +1,13 @@
 // The gas level: smoothing of the sender's reading, the level in bar, the software level sensor's
 // state, level and texts, and the rules its configuration page calls.
 
-#include "config/Config_Record.h"
 #include "config/LevelSensor.h"
-#include "data/LiveValues.h"
 #include "data/RemoteControl.h"
-#include "link/EcuState.h"
 #include "link/LinkFrame.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

@@ -1,7 +1,7 @@
 #include "dashboard/LayoutFile.h"
 
-#include "link/LinkHooks.h"
 #include "platform/IniFile.h"
+#include "ui/MessageSink.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "dashboard/LayoutFile.h"
 #include "dashboard/ObjectEditor.h"
 #include "platform/IniFile.h"
-#include "scope/ScaleGroups.h"
+#include "records/ScaleGroups.h"
 #include "ui/STS_Record.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
 
-#include "data/LiveValues.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

@@ -1,8 +1,8 @@
 // The optimal-mode ranges: the list of the fourteen with their details, and the editor's rules
 // for storing a box's value.
 
-#include "data/LiveValues.h"
 #include "data/OptimalModeRange.h"
+#include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

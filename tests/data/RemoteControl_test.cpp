@@ -1,11 +1,11 @@
 // The remote-control panel's rules in virtual time: the refresh by mode byte and level sensor type,
 // the level LEDs, every animation and its interval, the key requests and the splitter resizing.
 
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
 #include "data/RemoteControl.h"
-#include "link/EcuState.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "data/StatusStrip.h"
 
-#include "config/Config_Record.h"
 #include "platform/TTimer.h"
+#include "records/Config_Record.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

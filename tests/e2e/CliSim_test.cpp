@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace qn::test;
@@ -55,6 +56,28 @@ TEST(CliSim, ConnectsPollsAndWritesCsv)
     }
     // Milliseconds since the link came up grow row by row.
     EXPECT_LT(column(rows.first(), 0), column(rows.last(), 0));
+}
+
+TEST(CliSim, TheDieselConsumptionIsTheFuelCalculatorsEstimate)
+{
+    // The monitor hands the fuel calculator to its decoder: with the default calibration and the
+    // simulated ECU's calculator signal the estimate is above zero, on diesel or on gas.
+    SimProcess sim;
+    ASSERT_FALSE(sim.path().isEmpty());
+    const CliRun r = runCli({"--port", sim.path(), "--answers", "3", "--seconds", "120", "--csv", "-"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QByteArray> lines = r.out.split('\n');
+    const auto header = std::find_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("ms,"); });
+    ASSERT_NE(header, lines.end()) << r.out.constData();
+    const QList<QByteArray> names = header->split(',');
+    const int onDiesel = int(names.indexOf("Diesel on diesel"));
+    const int onGas = int(names.indexOf("Diesel on gas"));
+    ASSERT_GT(onDiesel, 0) << header->constData();
+    ASSERT_GT(onGas, 0) << header->constData();
+    const QList<QByteArray> rows = csvRows(r.out);
+    ASSERT_EQ(rows.size(), 3) << r.out.constData();
+    for (const QByteArray &row : rows)
+        EXPECT_GT(column(row, onDiesel) + column(row, onGas), 0.0) << row.constData();
 }
 
 TEST(CliSim, CsvGoesToAFileAndAnUnwritableOneIsRefused)

@@ -1,11 +1,11 @@
 #include "dashboard/DashboardWidget.h"
 
 #include "dashboard/DashButtonWidget.h"
-#include "ui/FittedTextWidget.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
-#include "data/LiveValues.h"
 #include "platform/TTimer.h"
+#include "records/LiveValues.h"
+#include "ui/FittedTextWidget.h"
 #include "ui/Language.h"
 #include "ui/QtTextMeasure.h"
 #include "ui/STS_Record.h"

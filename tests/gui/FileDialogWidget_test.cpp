@@ -1,5 +1,5 @@
-#include "app/FileDialog.h"
-#include "app/FileDialogWidget.h"
+#include "ui/FileDialog.h"
+#include "ui/FileDialogWidget.h"
 
 #include "ui/Folders.h"
 #include "ui/Language.h"

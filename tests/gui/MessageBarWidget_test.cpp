@@ -1,5 +1,5 @@
-#include "app/MessageBar.h"
-#include "app/MessageBarWidget.h"
+#include "ui/MessageBar.h"
+#include "ui/MessageBarWidget.h"
 
 #include "platform/TTimer.h"
 #include "ui/Language.h"

@@ -1,5 +1,6 @@
-#include "dashboard/QtElementPainter.h"
+#include "ui/QtElementPainter.h"
 
+#include "dashboard/Refresh.h"
 #include "ui/STS_Record.h"
 
 #include <QTemporaryDir>

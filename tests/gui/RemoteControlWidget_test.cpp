@@ -1,12 +1,12 @@
 // The remote-control panel on screen: its place at the right end of the bottom panel, the picture
 // in the colours of the LEDs' states, a press queueing the fuel-mode key, and the splitter drag.
 
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
 #include "data/QtRemoteControlPainter.h"
 #include "data/RemoteControlWidget.h"
-#include "link/EcuState.h"
 #include "link/ScriptEngine.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <QApplication>

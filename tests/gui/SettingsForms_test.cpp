@@ -2,17 +2,17 @@
 // colour form's button, the forms' text colour against the style, the style sheet check and the
 // splash window.
 
+#include "app/AboutBox.h"
+#include "app/FontColourForms.h"
+#include "app/SecondaryFormsWidget.h"
+#include "app/TForm_ABT.h"
+#include "app/TForm_COL.h"
 #include "app/TForm_LOGO.h"
-#include "config/Config_Record.h"
-#include "ui/AboutBox.h"
+#include "app/TForm_SEL.h"
+#include "records/Config_Record.h"
 #include "ui/Appearance.h"
-#include "ui/FontColourForms.h"
 #include "ui/Language.h"
-#include "ui/SecondaryFormsWidget.h"
 #include "ui/Settings.h"
-#include "ui/TForm_ABT.h"
-#include "ui/TForm_COL.h"
-#include "ui/TForm_SEL.h"
 
 #include <QApplication>
 #include <QLabel>

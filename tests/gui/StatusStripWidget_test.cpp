@@ -1,8 +1,8 @@
 #include "data/StatusStripWidget.h"
 #include "ui/FittedTextWidget.h"
 
-#include "config/Config_Record.h"
 #include "platform/TTimer.h"
+#include "records/Config_Record.h"
 #include "ui/Language.h"
 #include "ui/QtTextMeasure.h"
 #include "ui/STS_Record.h"

@@ -1,4 +1,4 @@
-#include "app/WaitIndicatorWidget.h"
+#include "ui/WaitIndicatorWidget.h"
 
 #include <QWidget>
 

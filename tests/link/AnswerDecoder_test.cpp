@@ -1,9 +1,10 @@
 #include "link/AnswerDecoder.h"
 
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
-#include "link/EcuState.h"
+#include "config/FuelCalc.h"
 #include "link/LinkHooks.h"
+#include "records/Config_Record.h"
+#include "records/EcuState.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ protected:
                               readings.push_back(r);
                               return int16_t(int(r) - 400);
                           },
-                          &sink, &hooks};
+                          &sink, &hooks, dieselEstimate(sts)};
 };
 
 // ---- identity -------------------------------------------------------------------------------

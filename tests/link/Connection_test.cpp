@@ -8,10 +8,10 @@
 #include "EcuResponder.h"
 #include "LinkTestSupport.h"
 #include "SimLoopback.h"
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
 #include "link/DeviceLink.h"
-#include "link/EventQueue.h"
+#include "records/Config_Record.h"
+#include "records/EventQueue.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "link/DeviceLink.h"
 
 #include "LinkTestSupport.h"
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
+#include "records/Config_Record.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 
 #include "EcuModel.h"
 #include "EcuResponder.h"
-#include "SimLoopback.h"
 #include "LinkTestSupport.h"
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
+#include "SimLoopback.h"
 #include "data/TemperatureTable.h"
 #include "link/DeviceLink.h"
+#include "records/Config_Record.h"
+#include "records/LiveValues.h"
 #include "ui/STS_Record.h"
 
 #include <cmath>

@@ -2,13 +2,13 @@
 // row does.
 
 #include "ScopeTestSupport.h"
-#include "config/Config_Record.h"
-#include "dashboard/DashboardModel.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
-#include "data/LiveValues.h"
-#include "platform/TTimer.h"
 #include "platform/Clock.h"
+#include "platform/TTimer.h"
+#include "records/Config_Record.h"
+#include "records/DashboardModel.h"
+#include "records/LiveValues.h"
 #include "scope/OscForm.h"
 #include "scope/Oscilloscopes.h"
 #include "ui/Folders.h"

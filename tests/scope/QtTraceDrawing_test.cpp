@@ -2,7 +2,7 @@
 // yardstick lines, the labels of a scale group and the ruled background.
 
 #include "scope/QtTraceDrawing.h"
-#include "scope/ScaleGroups.h"
+#include "records/ScaleGroups.h"
 #include "scope/TraceGeometry.h"
 #include "ui/QtTextMeasure.h"
 #include "ui/STS_Record.h"

@@ -1,10 +1,10 @@
 // Recording: the samples of the channels, the block flush with the header's period, the file name
 // rule, and what happens when the file cannot be written or the recording is declined.
 
-#include "config/Config_Record.h"
-#include "data/LiveValues.h"
-#include "platform/TTimer.h"
 #include "platform/Clock.h"
+#include "platform/TTimer.h"
+#include "records/Config_Record.h"
+#include "records/LiveValues.h"
 #include "scope/Recorder.h"
 
 #include <QDir>

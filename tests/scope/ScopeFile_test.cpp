@@ -4,8 +4,8 @@
 
 #include "FileSizeLimit.h"
 #include "ScopeTestSupport.h"
-#include "config/Config_Record.h"
 #include "platform/IniFile.h"
+#include "records/Config_Record.h"
 #include "scope/ScopeFile.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"

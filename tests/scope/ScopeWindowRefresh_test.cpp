@@ -8,11 +8,12 @@
 // traces behind.
 
 #include "WindowUnderTest.h"
+#include "app/TForm_FNT.h"
 #include "platform/IniFile.h"
+#include "records/LiveValues.h"
 #include "scope/OscForm.h"
 #include "scope/TForm_OSC.h"
 #include "ui/Appearance.h"
-#include "ui/TForm_FNT.h"
 
 #include <QLabel>
 #include <QListWidget>

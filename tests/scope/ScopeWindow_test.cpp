@@ -4,20 +4,20 @@
 // the hover readout, load through the file dialog, and close the program while recording. The
 // screenshots land in the build tree.
 
-#include "WindowTestSupport.h"
 #include "ScopeTestSupport.h"
 #include "SimProcess.h"
+#include "WindowTestSupport.h"
 #include "app/AppCore.h"
-#include "app/FileDialogWidget.h"
 #include "app/TForm_GEN.h"
 #include "dashboard/DashButtonWidget.h"
 #include "dashboard/DashboardWidget.h"
+#include "dashboard/ScopeWidget.h"
 #include "link/Unit_Bluetooth.h"
 #include "link/Unit_SerialAccess.h"
 #include "scope/ScopeFile.h"
-#include "scope/ScopeWidget.h"
 #include "scope/TForm_OSC.h"
 #include "scope/TraceGeometry.h"
+#include "ui/FileDialogWidget.h"
 #include "ui/Folders.h"
 #include "ui/StyleSheet.h"
 

@@ -1,6 +1,7 @@
 #include "Monitor.h"
 
 #include "app/Version.h"
+#include "config/FuelCalc.h"
 #include "link/Unit_ComPort.h"
 #include "platform/Clock.h"
 #include "ui/Folders.h"
@@ -34,7 +35,8 @@ Monitor::Monitor(Options options)
 
     m_link = std::make_unique<DeviceLink>(DeviceLink::Deps{
         m_timers, m_settings, m_config, m_live,
-        [this](uint16_t reading) { return m_temperatures.lookup(reading); }, this, this});
+        [this](uint16_t reading) { return m_temperatures.lookup(reading); }, this, this,
+        dieselEstimate(m_settings)});
     m_remote = std::make_unique<RemoteControl>(RemoteControl::Deps{
         m_timers, m_config, m_settings, m_live, m_link->ecu, m_link->script.keys(), {}});
     m_level = std::make_unique<LevelSensor>(LevelSensor::Deps{m_config, m_settings, m_live, m_link->ecu, m_language});

@@ -1,7 +1,7 @@
 #include "dashboard/edit/ArrangementMenu.h"
 
-#include "app/FileDialog.h"
-#include "dashboard/DashboardModel.h"
+#include "records/DashboardModel.h"
+#include "ui/FileDialog.h"
 #include "ui/Language.h"
 
 namespace qn {

@@ -5,8 +5,8 @@
 // lead to the action or to the file dialog in the right mode. TForm_GDP shows the rows and forwards
 // the clicks.
 
-#include "link/LinkHooks.h"
 #include "ui/FormRow.h"
+#include "ui/MessageSink.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "dashboard/edit/DashboardEditing.h"
 
-#include "dashboard/DashboardModel.h"
 #include "dashboard/DefaultLayout.h"
 #include "dashboard/LayoutFile.h"
+#include "records/DashboardModel.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 

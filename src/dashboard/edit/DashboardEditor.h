@@ -6,10 +6,10 @@
 // selection with the selector button, asks its questions on the message bar (kind 30) and acts on
 // their answers. The window builds the toolbars from toolbarButtons() and forwards the clicks.
 
-#include "dashboard/DashboardModel.h"
 #include "dashboard/edit/DragSelection.h"
 #include "dashboard/edit/Fitting.h"
-#include "link/LinkHooks.h"
+#include "records/DashboardModel.h"
+#include "ui/MessageSink.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -6,9 +6,9 @@
 // geometry to the layout file at once. Every rule about the frame's place lives here; the window
 // draws the frame, the guide lines and moves the object's panel when told to.
 
-#include "dashboard/DashboardModel.h"
 #include "dashboard/edit/Snapping.h"
 #include "platform/TTimer.h"
+#include "records/DashboardModel.h"
 
 #include <QPointF>
 #include <QRectF>

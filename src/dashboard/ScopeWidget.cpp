@@ -1,0 +1,308 @@
+#include "dashboard/ScopeWidget.h"
+
+#include "dashboard/DashButtonWidget.h"
+#include "dashboard/DashboardWidget.h"
+#include "records/DashboardModel.h"
+#include "scope/Oscilloscopes.h"
+#include "scope/QtTraceDrawing.h"
+#include "ui/ColourText.h"
+#include "ui/QtTextMeasure.h"
+#include "ui/STS_Record.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace qn {
+
+namespace {
+
+void setButton(QToolButton *b, bool checkable, bool down, bool enabled)
+{
+    if (!b)
+        return;
+    if (b->isCheckable() != checkable)
+        b->setCheckable(checkable);
+    if (b->isChecked() != down) {
+        const QSignalBlocker block(b);
+        b->setChecked(down);
+    }
+    if (b->isEnabled() != enabled)
+        b->setEnabled(enabled);
+}
+
+} // namespace
+
+ScopeWidget::ScopeWidget(Oscilloscopes &scopes, const DashboardModel &board, DashboardWidget &dashboard,
+                         const STS_Record &sts, const ColourTables &colours, QObject *parent)
+    : QObject(parent), m_scopes(scopes), m_board(board), m_dashboard(dashboard), m_sts(sts), m_colours(colours),
+      m_measure(std::make_unique<QtTextMeasure>(sts.FNT_Family, sts.FNT_Style))
+{
+    m_scopes.setMeasure(m_measure.get());
+    m_scopes.onChanged = [this] { sync(); };
+    connect(&dashboard, &DashboardWidget::buttonClicked, this,
+            [this](int index, bool down) { m_scopes.buttonClick(index, down); });
+    connect(&dashboard, &DashboardWidget::trackChanged, this,
+            [this](int index, int value) { m_scopes.trackChange(index, value); });
+    connect(&dashboard, &DashboardWidget::built, this, [this] { afterBuild(); });
+    connect(&dashboard, &DashboardWidget::textsApplied, this, [this] { retext(); });
+    connect(&dashboard, &DashboardWidget::objectResized, this, [this](int object) { drawObject(object); });
+}
+
+ScopeWidget::~ScopeWidget()
+{
+    m_scopes.onChanged = nullptr;
+    m_scopes.setMeasure(nullptr);
+    removeLabels();
+}
+
+void ScopeWidget::removeLabels()
+{
+    delete m_time;
+    delete m_popup;
+    for (auto &l : m_yardsticks)
+        delete l;
+}
+
+QLabel *ScopeWidget::timeLabel() const { return m_time; }
+QLabel *ScopeWidget::popupLabel() const { return m_popup; }
+
+QLabel *ScopeWidget::yardstickLabel(int scope) const
+{
+    return scope >= 0 && size_t(scope) < m_yardsticks.size() ? m_yardsticks[size_t(scope)].data() : nullptr;
+}
+
+void ScopeWidget::afterBuild()
+{
+    // The old controls are gone with their labels.
+    m_measure = std::make_unique<QtTextMeasure>(m_sts.FNT_Family, m_sts.FNT_Style);
+    m_scopes.setMeasure(m_measure.get());
+    m_yardsticks.assign(size_t(m_scopes.count()), nullptr);
+    for (int o = 0; o < m_scopes.count(); ++o) {
+        const OSC_Record &rec = *m_scopes.scope(o);
+        std::vector<int> images(rec.Img.begin(), rec.Img.end());
+        images.push_back(rec.Osc);
+        for (int i : m_board.findElements(rec.Box, ElementKind::OscLine))
+            images.push_back(i);
+        for (int i : images)
+            if (DashImageWidget *img = m_dashboard.image(i)) {
+                img->setMouseTracking(true);
+                img->installEventFilter(this);
+            }
+        drawObject(rec.Box);
+    }
+    m_scopes.boardRebuilt();
+}
+
+void ScopeWidget::retext()
+{
+    m_measure = std::make_unique<QtTextMeasure>(m_sts.FNT_Family, m_sts.FNT_Style);
+    m_scopes.setMeasure(m_measure.get());
+    // Made again by the next sync, in the new font and colour.
+    removeLabels();
+    // Fitting the fonts cleared every picture: the ruled backgrounds here, the scales and
+    // diagrams with the captions.
+    for (int o = 0; o < m_scopes.count(); ++o)
+        for (int i : m_board.findElements(m_scopes.scope(o)->Box, ElementKind::OscLine))
+            drawRuled(i);
+    m_scopes.retext();
+}
+
+void ScopeWidget::drawObject(int object)
+{
+    const DashObject *o = m_board.object(object);
+    if (!o || o->kind != ObjectKind::Oscilloscope)
+        return;
+    for (int i : m_board.findElements(object, ElementKind::OscLine))
+        drawRuled(i);
+    const int scope = readAttributeInt(o->attributes, 6);
+    if (const OSC_Record *rec = m_scopes.scope(scope)) {
+        for (size_t p = 0; p < rec->Img.size(); ++p)
+            drawScale(scope, p);
+        drawDiagram(scope);
+    }
+}
+
+void ScopeWidget::drawRuled(int i)
+{
+    DashImageWidget *img = m_dashboard.image(i);
+    if (!img || size_t(i) >= m_board.images.size() || !m_board.images[size_t(i)])
+        return;
+    img->setBitmap(QtTraceDrawing::ruledBackground(img->size(), m_board.images[size_t(i)]->colour()));
+}
+
+void ScopeWidget::drawScale(int scope, size_t position)
+{
+    const OSC_Record *rec = m_scopes.scope(scope);
+    if (!rec || position >= rec->Img.size() || position >= rec->Num.size())
+        return;
+    DashImageWidget *img = m_dashboard.image(rec->Img[position]);
+    if (!img)
+        return;
+    const int group = rec->Num[position];
+    const uint32_t colour = validScaleGroup(group) ? m_colours.scale[size_t(group)] : 0;
+    img->setBitmap(QtTraceDrawing::scale(img->size(), group, rec->range(group), colour, *m_measure, m_sts.FNT_Size));
+}
+
+void ScopeWidget::drawDiagram(int scope)
+{
+    const OSC_Record *rec = m_scopes.scope(scope);
+    DashImageWidget *img = rec ? m_dashboard.image(rec->Osc) : nullptr;
+    if (!img)
+        return;
+    QtTraceDrawing::DiagramLook look;
+    look.meter = m_sts.OSC_Meter;
+    look.grid = m_sts.OSC_Grid;
+    look.yardstick = rec->ui.startDown && rec->ui.loadDown;
+    img->setBitmap(QtTraceDrawing::diagram(img->size(), *rec, m_scopes.formatOf(scope), look, m_colours));
+}
+
+void ScopeWidget::sync()
+{
+    for (int o = 0; o < m_scopes.count(); ++o)
+        syncScope(o);
+
+    const Oscilloscopes::TimeLabel &time = m_scopes.timeLabel();
+    const OSC_Record *timeScope = m_scopes.scope(time.scope);
+    QWidget *timeParent = timeScope ? m_dashboard.image(timeScope->Osc) : nullptr;
+    if (QLabel *l = showLabel(m_time, timeParent, timeParent ? time.text : QString())) {
+        int top = Oscilloscopes::TimeLabelTop;
+        // A track bar shown over the top of the diagram would hide the label: it goes below.
+        QSlider *track = m_dashboard.track(timeScope->Track);
+        if (track && track->isVisible() && track->parentWidget() == timeParent->parentWidget()) {
+            const QRect bar = track->geometry().translated(-timeParent->pos());
+            if (bar.intersects(QRect(timeParent->width() - l->width(), top, l->width(), l->height())))
+                top = bar.bottom() + 1;
+        }
+        l->move(timeParent->width() - l->width(), top);
+    }
+
+    const Oscilloscopes::Popup &popup = m_scopes.popup();
+    const OSC_Record *popupScope = m_scopes.scope(popup.scope);
+    QWidget *popupParent = popupScope ? m_dashboard.image(popupScope->Osc) : nullptr;
+    if (QLabel *l = showLabel(m_popup, popupParent, popupParent ? popup.text : QString())) {
+        l->setWordWrap(true);
+        l->setGeometry(popup.rect.toRect());
+    }
+}
+
+void ScopeWidget::syncScope(int o)
+{
+    OSC_Record &rec = *m_scopes.scope(o);
+    ScopeControls &ui = rec.ui;
+    if (QToolButton *start = m_dashboard.button(rec.Start)) {
+        setButton(start, true, ui.startDown, ui.startEnabled);
+        if (!ui.startCaption.isEmpty())
+            m_dashboard.setButtonCaption(rec.Start, m_scopes.startCaptionText(rec));
+    }
+    // The load button stays pressed only while it shows a file.
+    setButton(m_dashboard.button(rec.Load), ui.loadDown, ui.loadDown, ui.loadEnabled);
+    if (QSlider *track = m_dashboard.track(rec.Track)) {
+        const QSignalBlocker block(track);
+        track->setRange(0, ui.trackMax);
+        track->setValue(ui.trackPos);
+        track->setVisible(ui.trackVisible);
+        if (ui.trackVisible)
+            track->raise();
+    }
+    for (size_t p = 0; p < ui.scaleCaptions.size() && p < rec.Btn.size(); ++p)
+        m_dashboard.setButtonCaption(rec.Btn[p], ui.scaleCaptions[p]);
+    for (size_t p = 0; p < ui.scaleDirty.size(); ++p) {
+        if (!ui.scaleDirty[p])
+            continue;
+        ui.scaleDirty[p] = false;
+        drawScale(o, p);
+    }
+    if (ui.diagramDirty) {
+        ui.diagramDirty = false;
+        drawDiagram(o);
+    }
+    if (size_t(o) < m_yardsticks.size()) {
+        QWidget *diagram = m_dashboard.image(rec.Osc);
+        const bool shown = diagram && ui.startDown && ui.loadDown && !rec.Line.isEmpty();
+        if (QLabel *l = showLabel(m_yardsticks[size_t(o)], diagram, shown ? rec.Line : QString()))
+            l->move(diagram->width() - l->width(), diagram->height() - l->height());
+    }
+}
+
+QLabel *ScopeWidget::showLabel(QPointer<QLabel> &label, QWidget *parent, const QString &text)
+{
+    if (text.isEmpty() || !parent) {
+        delete label;
+        label = nullptr;
+        return nullptr;
+    }
+    if (label && label->parentWidget() != parent) {
+        delete label;
+        label = nullptr;
+    }
+    if (!label) {
+        label = new QLabel(parent);
+        // Names and values from a file: never markup. The pointer keeps working the diagram.
+        label->setTextFormat(Qt::PlainText);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setFont(m_measure->font(m_sts.FNT_Size));
+        label->setAutoFillBackground(false);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, QColor::fromRgba(m_sts.FNT_Color));
+        label->setPalette(pal);
+        label->show();
+    }
+    if (label->text() != text) {
+        label->setText(text);
+        label->adjustSize();
+    }
+    label->raise();
+    return label;
+}
+
+bool ScopeWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *img = dynamic_cast<DashImageWidget *>(watched);
+    const int index = img ? indexFromName(img->objectName()) : -1;
+    if (index < 0 || m_scopes.scopeOfElement(DashList::Images, index) < 0)
+        return QObject::eventFilter(watched, event);
+    const bool diagram = size_t(index) < m_board.images.size() && m_board.images[size_t(index)] &&
+                         m_board.images[size_t(index)]->kind == ElementKind::OscDiagram;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::LeftButton) {
+            img->setCursor(Qt::PointingHandCursor);
+            m_scopes.pointerPress(index, me->position());
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (!(me->buttons() & Qt::LeftButton))
+            img->setCursor(diagram ? Qt::ArrowCursor : Qt::SizeVerCursor);
+        m_scopes.pointerMove(index, me->position());
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        img->setCursor(Qt::ArrowCursor);
+        m_scopes.pointerRelease(index);
+        break;
+    case QEvent::Leave:
+        img->setCursor(Qt::ArrowCursor);
+        m_scopes.pointerLeave(index);
+        break;
+    case QEvent::Wheel: {
+        auto *we = static_cast<QWheelEvent *>(event);
+        m_scopes.wheel(index, we->angleDelta().y());
+        // Always handled: the page under the oscilloscope does not scroll.
+        return true;
+    }
+    default:
+        break;
+    }
+    // The dashboard sees the mouse too (the editor, the page gestures).
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace qn

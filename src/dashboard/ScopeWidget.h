@@ -1,0 +1,73 @@
+#pragma once
+// The oscilloscopes on screen: brings the start, load and scale buttons, the track bars, the
+// pictures (diagram, scales, ruled background) and the three labels (time, hover readout,
+// yardstick) in line with the records that Oscilloscopes changes, and forwards the mouse on the
+// oscilloscope images to it. The controls themselves belong to the dashboard.
+// In dashboard/, above scope/: it drives the dashboard's own controls from the scope's records.
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QWidget;
+
+namespace qn {
+
+class DashboardModel;
+class DashboardWidget;
+class DashImageWidget;
+class Oscilloscopes;
+class QtTextMeasure;
+struct ColourTables;
+struct STS_Record;
+
+class ScopeWidget final : public QObject {
+    Q_OBJECT
+public:
+    ScopeWidget(Oscilloscopes &scopes, const DashboardModel &board, DashboardWidget &dashboard,
+                const STS_Record &sts, const ColourTables &colours, QObject *parent = nullptr);
+    ~ScopeWidget() override;
+
+    // Shows the records' state now (Oscilloscopes calls it after every change).
+    void sync();
+
+    // The labels, for tests: nullptr while not shown.
+    QLabel *timeLabel() const;
+    QLabel *popupLabel() const;
+    QLabel *yardstickLabel(int scope) const;
+
+    // The text sizes the hover readout is laid out with.
+    const QtTextMeasure &measure() const { return *m_measure; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void afterBuild();
+    // After the dashboard's texts were set anew (language, font, style, colours, start-up): the
+    // measuring font of the scales and labels rebuilt, the captions and every picture drawn again.
+    void retext();
+    void removeLabels();
+    void drawObject(int object);
+    void drawRuled(int image);
+    void drawScale(int scope, size_t position);
+    void drawDiagram(int scope);
+    void syncScope(int scope);
+    // Shows text on a label of the parent (made when missing, moved when it sits elsewhere), or
+    // removes the label when text is empty. Returns the label.
+    QLabel *showLabel(QPointer<QLabel> &label, QWidget *parent, const QString &text);
+
+    Oscilloscopes &m_scopes;
+    const DashboardModel &m_board;
+    DashboardWidget &m_dashboard;
+    const STS_Record &m_sts;
+    const ColourTables &m_colours;
+    std::unique_ptr<QtTextMeasure> m_measure;
+    QPointer<QLabel> m_time;
+    QPointer<QLabel> m_popup;
+    std::vector<QPointer<QLabel>> m_yardsticks; // by oscilloscope
+};
+
+} // namespace qn
