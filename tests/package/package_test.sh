@@ -54,7 +54,10 @@ grep -q '^Name=Demo ECU' "$root/usr/share/applications/qndiag.desktop" || fail "
 for p in qndiag qndiag-cli qndiag-sim; do
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prog/$p" --version) || fail "$p --version failed"
   grep -q "^$p $version" <<<"$out" || fail "$p --version printed: $out"
-  env -u DISPLAY -u WAYLAND_DISPLAY "$prog/$p" --help | grep -q -- '--help' || fail "$p --help printed no help"
+  # Captured first: grep -q stops reading at its first match, and the program's next write into
+  # the closed pipe would fail the pipeline under pipefail whenever the help is long enough.
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prog/$p" --help) || fail "$p --help failed"
+  grep -q -- '--help' <<<"$out" || fail "$p --help printed no help"
 done
 
 # A monitor session against the unpacked simulator.
