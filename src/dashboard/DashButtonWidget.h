@@ -4,9 +4,23 @@
 // measure, centred, so that a fitted caption is never cut.
 
 #include <QColor>
+#include <QString>
 #include <QToolButton>
 
 namespace qn {
+
+class DashboardModel;
+class Language;
+struct DashElement;
+
+// The caption a button element shows until a refresh gives it another: "Averaging", the unit of an
+// oscilloscope's scale, the zoom arrows, "Start", "Load", "Show"; in the current language.
+QString buttonCaption(const DashElement &e, const DashboardModel &model, const Language &language);
+// The oscilloscope's scale, zoom, load and show buttons spring back when clicked; the averaging and
+// start buttons stay down until clicked again.
+bool scopeButtonWithoutHold(int kind);
+// Held down, the scale and zoom buttons step again and again.
+bool scopeButtonRepeats(int kind);
 
 class DashButtonWidget final : public QToolButton {
     Q_OBJECT

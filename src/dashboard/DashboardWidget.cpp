@@ -1,19 +1,16 @@
 #include "dashboard/DashboardWidget.h"
 
 #include "dashboard/DashButtonWidget.h"
-#include "platform/TTimer.h"
 #include "records/LiveValues.h"
 #include "ui/FittedTextWidget.h"
 #include "ui/Language.h"
 #include "ui/QtElementPainter.h"
-#include "ui/QtTextMeasure.h"
 #include "ui/STS_Record.h"
 #include "ui/TextFit.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
 #include <QToolButton>
@@ -28,9 +25,6 @@ namespace {
 // The layout files let the boxes of a name and its value touch: each text keeps this much room at
 // its sides, so that the two never run into each other.
 constexpr int TextSidePadding = 2;
-
-// Sample text of a value-like text without a parameter of its own.
-const QString ValueSample = QStringLiteral("00000");
 
 int atLeastOnePixel(double v)
 {
@@ -57,68 +51,12 @@ QRect sane(const QRect &r)
     return QRect(r.x(), r.y(), std::max(1, r.width()), std::max(1, r.height()));
 }
 
-template <typename T>
-T *at(const std::vector<T *> &v, int i)
-{
-    return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : nullptr;
-}
-
-template <typename T>
-void growTo(std::vector<T> &v, size_t n)
-{
-    if (v.size() < n)
-        v.resize(n);
-}
-
-bool scopeButtonWithoutHold(int kind)
-{
-    using namespace ElementKind;
-    return kind == OscButton || kind == OscExpand || kind == OscSqueeze || kind == OscLoad || kind == OscShow;
-}
-
-bool scopeButtonRepeats(int kind)
-{
-    using namespace ElementKind;
-    return kind == OscButton || kind == OscExpand || kind == OscSqueeze;
-}
-
-
 } // namespace
-
-// ---- image element ----
-
-DashImageWidget::DashImageWidget(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_NoSystemBackground);
-}
-
-void DashImageWidget::setBitmap(QImage image)
-{
-    m_bitmap = std::move(image);
-    update();
-}
-
-void DashImageWidget::clearBitmap()
-{
-    QImage img(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    setBitmap(std::move(img));
-}
-
-void DashImageWidget::paintEvent(QPaintEvent *)
-{
-    if (m_bitmap.isNull())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, m_bitmap.size() != size());
-    p.drawImage(rect(), m_bitmap);
-}
-
-// ---- dashboard ----
 
 DashboardWidget::DashboardWidget(DashboardModel &model, const LiveTable &live, const STS_Record &sts,
                                  Language &language, const Pages &pages, QObject *parent)
-    : QObject(parent), m_model(model), m_live(live), m_sts(sts), m_language(language), m_pages(pages)
+    : QObject(parent), m_model(model), m_live(live), m_sts(sts), m_language(language), m_pages(pages),
+      m_fonts(live, sts)
 {
 }
 
@@ -134,19 +72,7 @@ void DashboardWidget::setPicturePath(const QString &path)
 void DashboardWidget::freeControls()
 {
     m_fuelTimers.clear();
-    // Elements are children of their panels; panels go last so that no element outlives its
-    // vector slot.
-    const auto freeAll = [](auto &list) {
-        for (auto *w : list)
-            delete w;
-        list.clear();
-    };
-    freeAll(m_c.texts);
-    freeAll(m_c.bars);
-    freeAll(m_c.images);
-    freeAll(m_c.buttons);
-    freeAll(m_c.tracks);
-    freeAll(m_c.objects);
+    m_c.free();
     m_textShown.clear();
     m_exact.clear();
     m_state = DashboardDrawState{};
@@ -161,16 +87,11 @@ void DashboardWidget::clear()
 void DashboardWidget::build()
 {
     freeControls();
-    m_measure = std::make_unique<QtTextMeasure>(m_sts.FNT_Family, m_sts.FNT_Style);
-    m_c.objects.assign(m_model.objects.size(), nullptr);
-    m_c.texts.assign(m_model.texts.size(), nullptr);
-    m_c.bars.assign(m_model.bars.size(), nullptr);
-    m_c.images.assign(m_model.images.size(), nullptr);
-    m_c.buttons.assign(m_model.buttons.size(), nullptr);
-    m_c.tracks.assign(m_model.tracks.size(), nullptr);
+    m_fonts.reset();
+    m_c.assign(m_model);
     m_textShown.assign(m_model.texts.size(), TextShown{});
     m_exact.assign(m_model.objects.size(), QRectF());
-    m_fuelTimers.resize(m_model.timers.size());
+    m_fuelTimers.assign(m_model.timers.size());
 
     {
         Language::Session session(m_language);
@@ -186,7 +107,7 @@ void DashboardWidget::build()
 void DashboardWidget::applyTexts()
 {
     using namespace ElementKind;
-    m_measure = std::make_unique<QtTextMeasure>(m_sts.FNT_Family, m_sts.FNT_Style);
+    m_fonts.reset();
     {
         Language::Session session(m_language);
         for (size_t i = 0; i < m_c.texts.size() && i < m_model.texts.size(); ++i) {
@@ -204,7 +125,7 @@ void DashboardWidget::applyTexts()
         }
         for (size_t i = 0; i < m_c.buttons.size() && i < m_model.buttons.size(); ++i)
             if (DashButtonWidget *b = m_c.buttons[i]; b && m_model.buttons[i]) {
-                b->setText(fixedCaption(*m_model.buttons[i]));
+                b->setText(buttonCaption(*m_model.buttons[i], m_model, m_language));
                 b->setCaptionColour(QColor::fromRgba(m_model.buttons[i]->colour()));
             }
     }
@@ -247,11 +168,11 @@ void DashboardWidget::createElement(const ContentEntry &entry, QFrame *panel)
     const int i = entry.index;
     const int kind = entry.kind;
     const QString name = controlName(listOf(e->cls), i);
-    const QFont font = m_measure->font(m_sts.FNT_Size);
+    const QFont font = m_fonts.font(m_sts.FNT_Size);
 
     switch (e->cls) {
     case ControlClass::Text: {
-        if (!at(m_c.texts, i) && size_t(i) < m_c.texts.size()) {
+        if (!m_c.control(listOf(e->cls), i) && size_t(i) < m_c.texts.size()) {
             auto *label = new FittedTextWidget(panel);
             label->setObjectName(name);
             label->setSidePadding(TextSidePadding);
@@ -271,7 +192,7 @@ void DashboardWidget::createElement(const ContentEntry &entry, QFrame *panel)
         break;
     }
     case ControlClass::Button: {
-        if (!at(m_c.buttons, i) && size_t(i) < m_c.buttons.size()) {
+        if (!m_c.control(listOf(e->cls), i) && size_t(i) < m_c.buttons.size()) {
             auto *b = new DashButtonWidget(panel);
             b->setObjectName(name);
             b->setFont(font);
@@ -279,7 +200,7 @@ void DashboardWidget::createElement(const ContentEntry &entry, QFrame *panel)
             const bool scope = e->objectKind == ObjectKind::Oscilloscope;
             b->setCheckable(!(scope && scopeButtonWithoutHold(kind)));
             b->setAutoRepeat(scope && scopeButtonRepeats(kind));
-            b->setText(fixedCaption(*e));
+            b->setText(buttonCaption(*e, m_model, m_language));
             connect(b, &QToolButton::clicked, this, [this, i](bool down) { emit buttonClicked(i, down); });
             b->show();
             m_c.buttons[size_t(i)] = b;
@@ -287,7 +208,7 @@ void DashboardWidget::createElement(const ContentEntry &entry, QFrame *panel)
         break;
     }
     case ControlClass::ProgressBar: {
-        if (!at(m_c.bars, i) && size_t(i) < m_c.bars.size()) {
+        if (!m_c.control(listOf(e->cls), i) && size_t(i) < m_c.bars.size()) {
             auto *bar = new QProgressBar(panel);
             bar->setObjectName(name);
             bar->setTextVisible(false);
@@ -303,7 +224,7 @@ void DashboardWidget::createElement(const ContentEntry &entry, QFrame *panel)
         break;
     }
     case ControlClass::Image: {
-        if (!at(m_c.images, i) && size_t(i) < m_c.images.size()) {
+        if (!m_c.control(listOf(e->cls), i) && size_t(i) < m_c.images.size()) {
             auto *img = new DashImageWidget(panel);
             img->setObjectName(name);
             forwardPointers(img);
@@ -313,7 +234,7 @@ void DashboardWidget::createElement(const ContentEntry &entry, QFrame *panel)
         break;
     }
     case ControlClass::TrackBar: {
-        if (!at(m_c.tracks, i) && size_t(i) < m_c.tracks.size()) {
+        if (!m_c.control(listOf(e->cls), i) && size_t(i) < m_c.tracks.size()) {
             auto *t = new QSlider(Qt::Horizontal, panel);
             t->setObjectName(name);
             connect(t, &QSlider::valueChanged, this, [this, i](int v) { emit trackChanged(i, v); });
@@ -322,50 +243,12 @@ void DashboardWidget::createElement(const ContentEntry &entry, QFrame *panel)
         }
         break;
     }
-    case ControlClass::Timer: {
-        if (size_t(i) < m_fuelTimers.size() && m_timerHost && !m_fuelTimers[size_t(i)].timer) {
-            FuelTimer &ft = m_fuelTimers[size_t(i)];
-            ft.timer = std::make_unique<TTimer>(*m_timerHost, 1000);
-            TTimer *t = ft.timer.get();
-            t->onTimer = [this, i, t] {
-                t->setEnabled(false);
-                ++m_fuelTimers[size_t(i)].seconds;
-                t->setEnabled(true);
-            };
-        }
+    case ControlClass::Timer:
+        if (m_timerHost)
+            m_fuelTimers.create(i, *m_timerHost);
         break;
-    }
     case ControlClass::None:
         break;
-    }
-}
-
-QString DashboardWidget::fixedCaption(const DashElement &e) const
-{
-    using namespace ElementKind;
-    switch (e.kind) {
-    case Averaging:
-    case FuelAveraging:
-        return m_language.text(QStringLiteral("Averaging"));
-    case OscButton: {
-        const int scope = readAttributeInt(e.attributes, 6);
-        const int position = readAttributeInt(e.attributes, 7);
-        if (scope >= 0 && size_t(scope) < m_model.scopes.size() && position >= 0)
-            return scaleButtonCaption(m_model.scopes[size_t(scope)], size_t(position), m_language);
-        return m_language.text(QStringLiteral("Scale"));
-    }
-    case OscExpand:
-        return QStringLiteral("< >");
-    case OscSqueeze:
-        return QStringLiteral("> <");
-    case OscStart:
-        return m_language.text(QStringLiteral("Start"));
-    case OscLoad:
-        return m_language.text(QStringLiteral("Load"));
-    case OscShow:
-        return m_language.text(QStringLiteral("Show"));
-    default:
-        return QString();
     }
 }
 
@@ -392,33 +275,19 @@ void DashboardWidget::placeElements(int a)
     }
 }
 
-int DashboardWidget::nameFontSize(FittedTextWidget *label, QSizeF box, int start) const
+int DashboardWidget::fitName(FittedTextWidget *label, int start) const
 {
-    // Capitals of about six pixels on a desktop screen: below that a name cannot be read at a
-    // glance, and its short form at a larger size says more.
-    constexpr int ReadableNameSize = 7;
-    int size = textFit(label->fullText(), box.width(), box.height(), start, *m_measure, label->wordWrap());
-    // The text fit stops growing where two sizes wrap to the same height, which can leave a
-    // wrapped name far smaller than its box allows: a small one is grown as far as it fits.
-    if (size < ReadableNameSize)
-        size = std::max(size, labelFit(label->fullText(), box.width(), box.height(), start, *m_measure,
-                                       label->wordWrap()));
-    if (size < ReadableNameSize && !label->briefText().isEmpty()) {
-        const int brief = textFit(label->briefText(), box.width(), box.height(), start, *m_measure, label->wordWrap());
-        if (brief > size) {
-            label->showBrief(true);
-            return brief;
-        }
-    }
-    label->showBrief(false);
-    return size;
+    const QtElementFonts::NameFit fit =
+        m_fonts.nameSize(label->fullText(), label->briefText(), label->textBox().size(), start, label->wordWrap());
+    label->showBrief(fit.brief);
+    return fit.size;
 }
 
 void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
 {
     using namespace ElementKind;
     const DashObject *o = m_model.object(a);
-    if (!o || !m_measure)
+    if (!o || !m_fonts.ready())
         return;
     for (const ContentEntry &entry : parseContentList(o->content)) {
         const DashElement *e = m_model.element(entry);
@@ -433,11 +302,11 @@ void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
                 const bool name = entry.kind == LongName || entry.kind == ShortName;
                 const QSizeF box = label->textBox().size();
                 const int start = afterRescale ? m_textShown[entry.index].fontSize : m_sts.FNT_Size;
-                const int size = name ? nameFontSize(label, box, start)
-                                      : valueFontSize(*e, label->text(), box.width(), box.height(),
-                                                      label->wordWrap());
+                const int size = name ? fitName(label, start)
+                                      : m_fonts.valueSize(*e, label->text(), box.width(), box.height(),
+                                                          label->wordWrap());
                 if (size != m_textShown[entry.index].fontSize || !afterRescale) {
-                    label->setFont(m_measure->font(size));
+                    label->setFont(m_fonts.font(size));
                     m_textShown[entry.index].fontSize = size;
                 }
             }
@@ -470,46 +339,9 @@ void DashboardWidget::fitObjectFonts(int a, bool afterRescale)
     }
 }
 
-int DashboardWidget::statusFontSize(const QString &text, double W, double H, bool wrap) const
-{
-    // The gas level's own rule: four points above the box fit, as long as that still fits.
-    const int fitted = boxFit(text, W, H, m_sts.FNT_Size, *m_measure);
-    int size = fitted + 4;
-    while (size > fitted && !fitsTightly(text, W, H, size, *m_measure, wrap))
-        --size;
-    return size;
-}
-
-int DashboardWidget::valueFontSize(const DashElement &e, const QString &shown, double W, double H, bool wrap) const
-{
-    // A status text in the value's place (the software level sensor's states) wraps: it keeps the
-    // size its own rule gives it through every refit.
-    if (wrap && !shown.isEmpty())
-        return statusFontSize(shown, W, H, true);
-    QStringList samples;
-    if (LiveTable::inRange(e.objectKind)) {
-        const LiveEntry &p = m_live[e.objectKind];
-        samples << formatValue(p.maximum, 1, p.decimals);
-        if (canBeNegative(e.objectKind))
-            samples << formatValue(-p.maximum, 1, p.decimals);
-    } else {
-        samples << ValueSample;
-    }
-    if (!shown.isEmpty())
-        samples << shown;
-    int size = m_sts.FNT_Size;
-    bool first = true;
-    for (const QString &sample : samples) {
-        const int s = boxFit(sample, W, H, m_sts.FNT_Size, *m_measure);
-        size = first ? s : std::min(size, s);
-        first = false;
-    }
-    return size;
-}
-
 void DashboardWidget::fitButtonFont(DashButtonWidget *b, double W, double H)
 {
-    b->setFont(m_measure->font(captionFit(b->text(), W, H, m_sts.FNT_Size, *m_measure)));
+    b->setFont(m_fonts.font(m_fonts.captionSize(b->text(), W, H)));
 }
 
 void DashboardWidget::setButtonCaption(int i, const QString &caption)
@@ -518,7 +350,7 @@ void DashboardWidget::setButtonCaption(int i, const QString &caption)
     if (!b || b->text() == caption)
         return;
     b->setText(caption);
-    if (m_measure)
+    if (m_fonts.ready())
         fitButtonFont(b, b->width(), b->height());
 }
 
@@ -549,50 +381,13 @@ void DashboardWidget::deleteObject(int a)
     if (!o)
         return;
     for (const ContentEntry &entry : parseContentList(o->content)) {
-        const size_t i = entry.index;
-        switch (controlClassOf(entry.kind)) {
-        case ControlClass::Text:
-            if (i < m_c.texts.size()) {
-                delete m_c.texts[i];
-                m_c.texts[i] = nullptr;
-            }
-            break;
-        case ControlClass::Button:
-            if (i < m_c.buttons.size()) {
-                delete m_c.buttons[i];
-                m_c.buttons[i] = nullptr;
-            }
-            break;
-        case ControlClass::ProgressBar:
-            if (i < m_c.bars.size()) {
-                delete m_c.bars[i];
-                m_c.bars[i] = nullptr;
-            }
-            break;
-        case ControlClass::Image:
-            if (i < m_c.images.size()) {
-                delete m_c.images[i];
-                m_c.images[i] = nullptr;
-            }
-            break;
-        case ControlClass::TrackBar:
-            if (i < m_c.tracks.size()) {
-                delete m_c.tracks[i];
-                m_c.tracks[i] = nullptr;
-            }
-            break;
-        case ControlClass::Timer:
-            if (i < m_fuelTimers.size())
-                m_fuelTimers[i] = FuelTimer{};
-            break;
-        case ControlClass::None:
-            break;
-        }
+        const ControlClass cls = controlClassOf(entry.kind);
+        if (cls == ControlClass::Timer)
+            m_fuelTimers.release(entry.index);
+        else
+            m_c.release(cls, entry.index);
     }
-    if (size_t(a) < m_c.objects.size()) {
-        delete m_c.objects[size_t(a)];
-        m_c.objects[size_t(a)] = nullptr;
-    }
+    m_c.releaseObject(a);
     m_model.deleteObject(a);
 }
 
@@ -669,33 +464,13 @@ QWidget *DashboardWidget::pageOf(int a) const
     return o ? m_pages[size_t(o->shownPage())] : nullptr;
 }
 
-QFrame *DashboardWidget::objectPanel(int a) const { return at(m_c.objects, a); }
-FittedTextWidget *DashboardWidget::text(int i) const { return at(m_c.texts, i); }
-DashButtonWidget *DashboardWidget::button(int i) const { return at(m_c.buttons, i); }
-QProgressBar *DashboardWidget::bar(int i) const { return at(m_c.bars, i); }
-DashImageWidget *DashboardWidget::image(int i) const { return at(m_c.images, i); }
-QSlider *DashboardWidget::track(int i) const { return at(m_c.tracks, i); }
-
-QWidget *DashboardWidget::control(DashList list, int i) const
-{
-    switch (list) {
-    case DashList::Objects:
-        return objectPanel(i);
-    case DashList::Texts:
-        return text(i);
-    case DashList::Bars:
-        return bar(i);
-    case DashList::Images:
-        return image(i);
-    case DashList::Buttons:
-        return button(i);
-    case DashList::Tracks:
-        return track(i);
-    case DashList::Timers:
-        return nullptr;
-    }
-    return nullptr;
-}
+QFrame *DashboardWidget::objectPanel(int a) const { return m_c.object(a); }
+FittedTextWidget *DashboardWidget::text(int i) const { return m_c.text(i); }
+DashButtonWidget *DashboardWidget::button(int i) const { return m_c.button(i); }
+QProgressBar *DashboardWidget::bar(int i) const { return m_c.bar(i); }
+DashImageWidget *DashboardWidget::image(int i) const { return m_c.image(i); }
+QSlider *DashboardWidget::track(int i) const { return m_c.track(i); }
+QWidget *DashboardWidget::control(DashList list, int i) const { return m_c.control(list, i); }
 
 bool DashboardWidget::buttonDown(int i) const
 {
@@ -715,11 +490,11 @@ void DashboardWidget::setNameText(int i, const QString &t)
     if (!label || label->text() == t)
         return;
     label->setText(t);
-    if (!m_measure || size_t(i) >= m_textShown.size())
+    if (!m_fonts.ready() || size_t(i) >= m_textShown.size())
         return;
-    const int size = nameFontSize(label, label->textBox().size(), m_sts.FNT_Size);
+    const int size = fitName(label, m_sts.FNT_Size);
     if (size != m_textShown[size_t(i)].fontSize) {
-        label->setFont(m_measure->font(size));
+        label->setFont(m_fonts.font(size));
         m_textShown[size_t(i)].fontSize = size;
     }
 }
@@ -738,16 +513,8 @@ void DashboardWidget::setBarValue(int i, int value, int maximum)
         b->setValue(v);
 }
 
-bool DashboardWidget::fuelTimerRunning(int i) const
-{
-    return i >= 0 && size_t(i) < m_fuelTimers.size() && m_fuelTimers[size_t(i)].timer &&
-           m_fuelTimers[size_t(i)].timer->enabled();
-}
-
-int DashboardWidget::fuelTimerSeconds(int i) const
-{
-    return i >= 0 && size_t(i) < m_fuelTimers.size() ? m_fuelTimers[size_t(i)].seconds : 0;
-}
+bool DashboardWidget::fuelTimerRunning(int i) const { return m_fuelTimers.running(i); }
+int DashboardWidget::fuelTimerSeconds(int i) const { return m_fuelTimers.seconds(i); }
 
 void DashboardWidget::refresh(RefreshInputs in)
 {
@@ -780,19 +547,19 @@ void DashboardWidget::applyRefresh(const DashboardDrawState &state)
             label->setColour(QColor::fromRgba(s.colour));
             shown.colour = s.colour;
         }
-        if (!textChanged || !m_measure)
+        if (!textChanged || !m_fonts.ready())
             continue;
         const double W = label->textBox().width(), H = label->textBox().height();
         int size = shown.fontSize;
         if (s.fitFont) {
-            size = statusFontSize(s.text, W, H, s.wordWrap);
-        } else if (!fitsBox(s.text, W, H, size, *m_measure)) {
+            size = m_fonts.statusSize(s.text, W, H, s.wordWrap);
+        } else if (!fitsBox(s.text, W, H, size, m_fonts.measure())) {
             // A value wider than the one the font was fitted to (a counter beyond its full scale, a
             // fuel text): the font shrinks so that nothing is cut; it grows back at the next fit.
-            size = boxFit(s.text, W, H, size, *m_measure);
+            size = boxFit(s.text, W, H, size, m_fonts.measure());
         }
         if (size != shown.fontSize) {
-            label->setFont(m_measure->font(size));
+            label->setFont(m_fonts.font(size));
             shown.fontSize = size;
         }
     }
@@ -815,20 +582,7 @@ void DashboardWidget::applyRefresh(const DashboardDrawState &state)
         if (!painted.isNull())
             img->setBitmap(std::move(painted));
     }
-    const size_t nf = std::min(state.timers.size(), m_fuelTimers.size());
-    for (size_t i = 0; i < nf; ++i) {
-        const TimerDrawState &s = state.timers[i];
-        FuelTimer &ft = m_fuelTimers[i];
-        if (!s.changed || s.action == TimerAction::None)
-            continue;
-        if (s.action == TimerAction::Start) {
-            ft.seconds = 0;
-            if (ft.timer)
-                ft.timer->setEnabled(true);
-        } else if (ft.timer) {
-            ft.timer->setEnabled(false);
-        }
-    }
+    m_fuelTimers.apply(state.timers);
 }
 
 void DashboardWidget::forwardPointers(QWidget *w)

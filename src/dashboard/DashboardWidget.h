@@ -6,6 +6,10 @@
 // refresh computed. Fuel timers have no control: their state lives in the model and the fuel
 // calculator.
 
+#include "dashboard/DashWidgets.h"
+#include "dashboard/DashImageWidget.h"
+#include "dashboard/QtElementFonts.h"
+#include "dashboard/FuelTimers.h"
 #include "dashboard/Refresh.h"
 #include "dashboard/edit/Fitting.h"
 #include "records/DashboardModel.h"
@@ -29,28 +33,8 @@ class DashButtonWidget;
 class FittedTextWidget;
 class Language;
 class LiveTable;
-class QtTextMeasure;
-class TTimer;
 class TimerHost;
 struct STS_Record;
-
-// An image element: shows its bitmap stretched over the control. The bitmap has the control's size
-// and is replaced or repainted by the refresh.
-class DashImageWidget final : public QWidget {
-public:
-    explicit DashImageWidget(QWidget *parent = nullptr);
-    const QImage &bitmap() const { return m_bitmap; }
-    // Takes a new bitmap and schedules a repaint.
-    void setBitmap(QImage image);
-    // A cleared (transparent) bitmap of the control's current size, at least 1 x 1.
-    void clearBitmap();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QImage m_bitmap;
-};
 
 class DashboardWidget final : public QObject {
     Q_OBJECT
@@ -157,19 +141,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Controls {
-        std::vector<QFrame *> objects;
-        std::vector<FittedTextWidget *> texts;
-        std::vector<QProgressBar *> bars;
-        std::vector<DashImageWidget *> images;
-        std::vector<DashButtonWidget *> buttons;
-        std::vector<QSlider *> tracks;
-    };
-
-    struct FuelTimer {
-        std::unique_ptr<TTimer> timer;
-        int seconds = 0;
-    };
     struct TextShown {
         uint32_t colour = 0;
         int fontSize = 0;
@@ -180,17 +151,10 @@ private:
     void createElement(const ContentEntry &entry, QFrame *panel);
     void placeElements(int object);
     void fitObjectFonts(int object, bool afterRescale);
-    // The font size a value-like text gets in its box: the largest at which every text it may show
-    // fits (the widest value of its parameter, the text it shows now).
-    int valueFontSize(const DashElement &e, const QString &shown, double W, double H, bool wrap) const;
-    // The font size of a status text shown in a value's place (the gas level's own rule).
-    int statusFontSize(const QString &text, double W, double H, bool wrap) const;
-    // The font size of a name in its box; a long name too small to read there gives way to its
-    // short form when that reads larger.
-    int nameFontSize(FittedTextWidget *label, QSizeF box, int start) const;
+    // The font size of a name in its box; shows its short form where that reads larger.
+    int fitName(FittedTextWidget *label, int start) const;
     void drawPicture(DashImageWidget *image);
     void fitButtonFont(DashButtonWidget *button, double width, double height);
-    QString fixedCaption(const DashElement &e) const;
     void forwardPointers(QWidget *w);
 
     DashboardModel &m_model;
@@ -198,13 +162,13 @@ private:
     const STS_Record &m_sts;
     Language &m_language;
     Pages m_pages;
-    Controls m_c;
+    DashWidgets m_c;
     std::vector<TextShown> m_textShown;   // per text list index
     std::vector<QRectF> m_exact;          // per object: its rectangle before rounding to pixels
-    std::vector<FuelTimer> m_fuelTimers;  // per timer list index
+    FuelTimers m_fuelTimers;              // per timer list index
     DashboardDrawState m_state;
     TimerHost *m_timerHost = nullptr;
-    std::unique_ptr<QtTextMeasure> m_measure;
+    QtElementFonts m_fonts;
     QString m_picturePath;
     QImage m_picture;
     bool m_pictureLoaded = false;
