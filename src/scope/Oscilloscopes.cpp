@@ -2,41 +2,18 @@
 
 #include "records/DashboardModel.h"
 #include "records/LiveValues.h"
+#include "scope/HoverReadout.h"
 #include "scope/ScopeFile.h"
 #include "scope/TraceGeometry.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
-#include "ui/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace qn {
-
-// Runs one operation with the busy flag set and reports the change once at its end, however many
-// steps it takes; nested operations join the outer one.
-class Oscilloscopes::Batch {
-public:
-    explicit Batch(Oscilloscopes &s) : m_s(s), m_wasBusy(s.busy)
-    {
-        ++m_s.m_batch;
-        m_s.busy = true;
-    }
-    ~Batch()
-    {
-        m_s.busy = m_wasBusy;
-        if (--m_s.m_batch == 0)
-            m_s.changed();
-    }
-    Batch(const Batch &) = delete;
-    Batch &operator=(const Batch &) = delete;
-
-private:
-    Oscilloscopes &m_s;
-    bool m_wasBusy;
-};
 
 Oscilloscopes::Oscilloscopes(Deps deps)
     : recorder(Recorder::Deps{deps.clock, deps.config, deps.live}), m_deps(std::move(deps)),
@@ -54,7 +31,7 @@ Oscilloscopes::Oscilloscopes(Deps deps)
         m_labelTimer.setEnabled(false);
         Batch batch(*this);
         m_timeLabel = TimeLabel{};
-        if (holdPages && !m_held)
+        if (holdPages && !m_input.held())
             holdPages(false);
     };
 }
@@ -211,56 +188,6 @@ void Oscilloscopes::askSaveQuestion()
         m_deps.message(true, SaveQuestionKind, QStringLiteral("MSG_OSC_Save"), MsgColour::Warning);
 }
 
-// ---- control events ----
-
-void Oscilloscopes::buttonClick(int button, bool down)
-{
-    if (busy)
-        return;
-    const int o = scopeOfElement(DashList::Buttons, button);
-    if (o < 0)
-        return;
-    const DashElement *e = element(DashList::Buttons, button);
-    OSC_Record &rec = *scope(o);
-    switch (e->kind) {
-    case ElementKind::OscButton:
-        scaleButton(o, readAttributeInt(e->attributes, 7));
-        break;
-    case ElementKind::OscExpand:
-        zoom(o, true);
-        break;
-    case ElementKind::OscSqueeze:
-        zoom(o, false);
-        break;
-    case ElementKind::OscStart:
-        startOrStop(o, down);
-        break;
-    case ElementKind::OscLoad:
-        if (!rec.ui.loadEnabled) {
-            Batch batch(*this); // the button shows its state again
-            break;
-        }
-        selected = o;
-        if (rec.showsFile()) {
-            closeFile(o);
-        } else {
-            {
-                Batch batch(*this); // a click does not leave the button down
-            }
-            if (openFileDialog)
-                openFileDialog();
-        }
-        break;
-    case ElementKind::OscShow:
-        selected = o;
-        if (openTraceSelection)
-            openTraceSelection();
-        break;
-    default:
-        break;
-    }
-}
-
 void Oscilloscopes::startOrStop(int o, bool down)
 {
     OSC_Record *clicked = scope(o);
@@ -296,127 +223,6 @@ void Oscilloscopes::startOrStop(int o, bool down)
     if (!down) {
         setSaveState(SaveState::Asking);
         askSaveQuestion();
-    }
-}
-
-void Oscilloscopes::trackChange(int track, int value)
-{
-    if (busy)
-        return;
-    const int o = scopeOfElement(DashList::Tracks, track);
-    OSC_Record *rec = scope(o);
-    if (!rec || !rec->showsFile())
-        return;
-    Batch batch(*this);
-    if (holdPages)
-        holdPages(true);
-    const TraceFormat &f = rec->file;
-    rec->Index = int64_t(std::max(0, value)) * f.recordSize + f.headerSize;
-    showWindow(o, 0);
-    if (rec->showsFile())
-        cursorReadout(o, rec->Meter);
-    m_labelTimer.setEnabled(false);
-    m_labelTimer.setEnabled(true);
-}
-
-void Oscilloscopes::pointerPress(int image, QPointF pos)
-{
-    const int o = scopeOfElement(DashList::Images, image);
-    if (o < 0 || (editorActive && editorActive()))
-        return;
-    m_press = pos;
-    m_held = true;
-    m_labelTimer.setEnabled(false);
-    OSC_Record &rec = *scope(o);
-    const DashElement *e = element(DashList::Images, image);
-    if (e->kind != ElementKind::OscDiagram || !rec.showsFile())
-        return;
-    Batch batch(*this);
-    if (holdPages)
-        holdPages(true);
-    if (rec.ui.startDown) {
-        const double g = spacing(o);
-        placeYardstickLine(rec, yardstickSnap(pos.x(), g));
-        if (rec.Line_1 >= 0 && rec.Line_2 >= 0)
-            rec.Line = yardstickLabel(rec, rec.file, g, m_deps.language.ready().DIM_sec);
-    }
-    cursorReadout(o, pos.x());
-    rec.ui.diagramDirty = true;
-}
-
-void Oscilloscopes::pointerMove(int image, QPointF pos)
-{
-    const int o = scopeOfElement(DashList::Images, image);
-    if (o < 0 || (editorActive && editorActive()))
-        return;
-    OSC_Record &rec = *scope(o);
-    const int kind = element(DashList::Images, image)->kind;
-    if (!m_held) {
-        if (kind == ElementKind::OscDiagram && rec.showsFile())
-            hover(o, pos.x(), pos.y());
-        return;
-    }
-    if (kind == ElementKind::OscDiagram) {
-        if (!rec.showsFile())
-            return;
-        Batch batch(*this);
-        if (!rec.ui.startDown) {
-            // Dragging to the left moves forward through the file, one record per pixel.
-            const int step = int(std::trunc(m_press.x() - pos.x()));
-            m_press.setX(pos.x());
-            if (step != 0)
-                showWindow(o, step);
-        }
-        if (rec.showsFile())
-            cursorReadout(o, pos.x());
-    } else if (kind == ElementKind::OscScale) {
-        const int position = readAttributeInt(element(DashList::Images, image)->attributes, 7);
-        if (position >= 0 && size_t(position) < rec.Num.size())
-            rangeStep(o, rec.Num[size_t(position)], pos.y() < m_press.y());
-    }
-}
-
-void Oscilloscopes::releaseHold()
-{
-    m_held = false;
-    if (holdPages)
-        holdPages(false);
-    m_labelTimer.setEnabled(false);
-    m_labelTimer.setEnabled(true);
-}
-
-void Oscilloscopes::pointerRelease(int image)
-{
-    if (scopeOfElement(DashList::Images, image) >= 0)
-        releaseHold();
-}
-
-void Oscilloscopes::pointerLeave(int image)
-{
-    const int o = scopeOfElement(DashList::Images, image);
-    if (o < 0)
-        return;
-    const bool hadPopup = m_popup.scope == o;
-    releaseHold();
-    if (hadPopup) {
-        Batch batch(*this);
-        m_popup = Popup{};
-    }
-}
-
-void Oscilloscopes::wheel(int image, int delta)
-{
-    const int o = scopeOfElement(DashList::Images, image);
-    if (o < 0)
-        return;
-    const DashElement *e = element(DashList::Images, image);
-    if (e->kind == ElementKind::OscDiagram) {
-        zoom(o, delta > 0);
-    } else if (e->kind == ElementKind::OscScale) {
-        const OSC_Record &rec = *scope(o);
-        const int position = readAttributeInt(e->attributes, 7);
-        if (position >= 0 && size_t(position) < rec.Num.size())
-            rangeStep(o, rec.Num[size_t(position)], delta > 0);
     }
 }
 
@@ -609,7 +415,7 @@ void Oscilloscopes::showWindow(int o, int step)
     rec->ui.trackMax = plan.trackMax;
     rec->ui.trackPos = plan.trackPos;
     m_timeLabel = TimeLabel{o, windowEndTime(plan, rec->file)};
-    if (!m_held) {
+    if (!m_input.held()) {
         m_labelTimer.setEnabled(false);
         m_labelTimer.setEnabled(true);
     }
@@ -709,33 +515,9 @@ void Oscilloscopes::hover(int o, double x, double y)
     if (!rec || !rec->showsFile())
         return;
     Batch batch(*this);
-    const QSize size = diagramSize(o);
-    const TraceFormat &f = rec->file;
-    const std::optional<int> c = traceUnder(*rec, f, size.width(), size.height(), x, y);
-    if (!c) {
-        m_popup = Popup{};
-    } else {
-        const int p = f.parameterOf(*c);
-        const int64_t v = readoutValue(*rec, f, *c, size.height(), y);
-        Language::Session session(m_deps.language);
-        const QString unit = unitText(p, m_deps.language, false);
-        const QString first = shortName(p, m_deps.language);
-        const QString second = (p >= 6 && p <= 9 && v < 50)
-                                   ? QStringLiteral("< 0 ") + unit
-                                   : formatValue(int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)), 1,
-                                                 m_deps.live[p].decimals) + QLatin1Char(' ') + unit;
-        const int size20 = m_deps.sts.FNT_Size;
-        const auto width = [&](const QString &t) {
-            return m_deps.measure ? m_deps.measure->width(t, size20) : 8.0 * t.size();
-        };
-        const double textHeight = (m_deps.measure ? m_deps.measure->height(first, size20) : 16.0) + 2;
-        QRectF r(x + PopupDx, y + PopupDy, std::ceil(std::max(width(first), width(second))) + 4, 2 * textHeight);
-        if (r.right() > size.width())
-            r.moveLeft(size.width() - r.width());
-        if (r.bottom() > size.height())
-            r.moveTop(y - r.height());
-        m_popup = Popup{o, first + QLatin1Char(' ') + second, r};
-    }
+    const std::optional<HoverReadout> readout =
+        hoverReadout(*rec, diagramSize(o), x, y, m_deps.language, m_deps.live, m_deps.measure, m_deps.sts.FNT_Size);
+    m_popup = readout ? Popup{o, readout->text, readout->rect} : Popup{};
     cursorReadout(o, x);
 }
 
@@ -807,7 +589,7 @@ void Oscilloscopes::boardRebuilt()
 {
     Batch batch(*this);
     selected = -1;
-    m_held = false;
+    m_input.reset();
     removeOverlays();
     for (OSC_Record &rec : m_deps.board.scopes) {
         rec.ui = ScopeControls{};

@@ -11,7 +11,9 @@
 
 #include "platform/TTimer.h"
 #include "records/OSC_Record.h"
+#include "scope/HoverReadout.h"
 #include "scope/Recorder.h"
+#include "scope/ScopeInput.h"
 #include "ui/MessageSink.h"
 
 #include <QPointF>
@@ -46,8 +48,8 @@ public:
     // The time label goes this long after the user lets go of an oscilloscope.
     static constexpr int LabelMs = 1000;
     // Offsets of the hover readout from the pointer, and of the time label from the top.
-    static constexpr int PopupDx = 10;
-    static constexpr int PopupDy = 15;
+    static constexpr int PopupDx = HoverOffsetX;
+    static constexpr int PopupDy = HoverOffsetY;
     static constexpr int TimeLabelTop = 15;
 
     struct Deps {
@@ -88,15 +90,14 @@ public:
     // Whether the dashboard editor is on: presses and moves then belong to the editor alone.
     std::function<bool()> editorActive;
 
-    // ---- control events, by the element's index in its list ----
-    void buttonClick(int button, bool down);
-    void trackChange(int track, int value);
-    void pointerPress(int image, QPointF pos);
-    // Pointer moves with or without the button held (hover).
-    void pointerMove(int image, QPointF pos);
-    void pointerRelease(int image);
-    void pointerLeave(int image);
-    void wheel(int image, int delta);
+    // ---- control events, by the element's index in its list (see ScopeInput) ----
+    void buttonClick(int button, bool down) { m_input.buttonClick(button, down); }
+    void trackChange(int track, int value) { m_input.trackChange(track, value); }
+    void pointerPress(int image, QPointF pos) { m_input.pointerPress(image, pos); }
+    void pointerMove(int image, QPointF pos) { m_input.pointerMove(image, pos); }
+    void pointerRelease(int image) { m_input.pointerRelease(image); }
+    void pointerLeave(int image) { m_input.pointerLeave(image); }
+    void wheel(int image, int delta) { m_input.wheel(image, delta); }
 
     // The start button's caption in the language shown (empty while not set).
     QString startCaptionText(const OSC_Record &rec) const;
@@ -185,8 +186,29 @@ public:
     TTimer &labelTimer() { return m_labelTimer; }
 
 private:
-    class Batch;
-    friend class Batch;
+    // Runs one operation with the busy flag set and reports the change once at its end, however many
+    // steps it takes; nested operations join the outer one.
+    class Batch {
+    public:
+        explicit Batch(Oscilloscopes &s) : m_s(s), m_wasBusy(s.busy)
+        {
+            ++m_s.m_batch;
+            m_s.busy = true;
+        }
+        ~Batch()
+        {
+            m_s.busy = m_wasBusy;
+            if (--m_s.m_batch == 0)
+                m_s.changed();
+        }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Oscilloscopes &m_s;
+        bool m_wasBusy;
+    };
+    friend class ScopeInput;
 
     const DashElement *element(DashList list, int index) const;
     bool exists(int o) const;
@@ -203,7 +225,6 @@ private:
     void reportWriteError(const QString &error);
     void reportReadError(const QString &path, const QString &error);
     double spacing(int o) const;
-    void releaseHold();
     void changed();
 
     Deps m_deps;
@@ -211,12 +232,11 @@ private:
     bool m_closing = false;
     // A save that failed keeps its samples in memory: the close writes them (or says why not).
     bool m_unsavedAfterFailure = false;
-    bool m_held = false;
-    QPointF m_press;
     TimeLabel m_timeLabel;
     Popup m_popup;
     TTimer m_labelTimer;
     int m_batch = 0;
+    ScopeInput m_input{*this};
 };
 
 } // namespace qn
