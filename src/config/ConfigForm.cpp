@@ -35,39 +35,6 @@ struct FuelBox {
 constexpr FuelBox FuelBoxes[5] = {{1000, 0.1, 1, 10}, {500, 0.01, 2, 100}, {8000, 100, 0, 1},
                                   {1000, 0.01, 2, 100}, {1000, 0.01, 2, 100}};
 constexpr int FuelSpinRows[5] = {1, 2, 3, 4, 6};
-// What a button's frame and padding take from its text, across (and half of it down).
-constexpr int ButtonPadding = 16;
-
-CfgControl spinBox(int tag, double value, double minimum, double maximum, double step, int decimals,
-                   Place place = Place::Right, int percent = 40)
-{
-    CfgControl c;
-    c.kind = Kind::SpinBox;
-    c.tag = tag;
-    c.place = place;
-    c.widthPercent = percent;
-    c.spin = CfgSpin{value, minimum, maximum, step, decimals};
-    return c;
-}
-
-CfgControl button(int tag, const QString &text, Place place = Place::Fill, int percent = 0)
-{
-    CfgControl c;
-    c.kind = Kind::Button;
-    c.tag = tag;
-    c.place = place;
-    c.widthPercent = percent;
-    c.text = text;
-    return c;
-}
-
-CfgRow labelRow(const QString &label)
-{
-    CfgRow r;
-    r.hasLabel = true;
-    r.label = label;
-    return r;
-}
 
 bool inLimits(double v, double minimum, double maximum)
 {
@@ -75,52 +42,6 @@ bool inLimits(double v, double minimum, double maximum)
 }
 
 } // namespace
-
-// ---- row layout ----
-
-int controlWidth(const CfgControl &c, int listWidth)
-{
-    if (c.place == Place::Fill)
-        return 0;
-    // Two halves share the spacing between them.
-    return c.widthPercent >= 50 ? (listWidth - CfgControlSpacing) / 2 : listWidth * c.widthPercent / 100;
-}
-
-CfgLayout layoutConfigPage(const CfgPageView &view, int listWidth,
-                           const std::function<double(const QString &, double)> &wrappedHeight)
-{
-    CfgLayout out;
-    const int B = int(wrappedHeight(QStringLiteral("0000"), listWidth * 0.4));
-    out.controlHeight = B;
-    double sum = 0;
-    for (const CfgRow &row : view.rows) {
-        double h;
-        if (view.page == CfgPage::Range) {
-            // Captions, the gauge and the two boxes: the gauge as high as two lines of controls.
-            h = row.controls.size() == 1 && row.controls[0].kind == Kind::Image ? 2 * B : B;
-        } else if (row.title || !row.hasLabel) {
-            h = B;
-            // A button that wraps its text (the calculator's status) is as high as the text.
-            for (const CfgControl &c : row.controls)
-                if (c.wordWrap)
-                    h = std::max(h, wrappedHeight(c.text, listWidth - ButtonPadding) + ButtonPadding / 2 + c.topMargin);
-        } else if (row.labelFills) {
-            double used = 0;
-            for (const CfgControl &c : row.controls)
-                used += controlWidth(c, listWidth) + CfgControlSpacing;
-            const double label = row.labelBig ? out.bigLabelHeight : wrappedHeight(row.label, listWidth - used);
-            h = std::max<double>(label, B);
-        } else {
-            h = wrappedHeight(row.label, listWidth) + (row.controls.empty() ? 0 : B);
-        }
-        out.rows.push_back(int(h));
-        sum += int(h);
-    }
-    out.clientHeight = int(sum + double(view.rows.size()) + 52);
-    return out;
-}
-
-// ---- the form ----
 
 ConfigForm::ConfigForm(Deps deps)
     : m_d(std::move(deps)), m_commands(EcuCommands::Deps{m_d.timers, m_d.script.keys(), m_d.config})
@@ -233,15 +154,15 @@ void ConfigForm::buildLog()
 {
     const STS_Record &s = m_d.settings;
     m_view.header = text("CFG_LOG_file");
-    CfgRow on = labelRow(logSwitchLabel());
+    CfgRow on = CfgRow::labelled(logSwitchLabel());
     CfgControl sw;
     sw.kind = Kind::Switch;
     sw.widthPercent = 20;
     sw.checked = s.LOG_Active;
     on.controls.push_back(sw);
     m_view.rows.push_back(on);
-    CfgRow frequency = labelRow(text("CFG_LOG_Frequency") + QStringLiteral(", ") + text("DIM_sec"));
-    frequency.controls.push_back(spinBox(0, s.LOG_Frequency, LogFrequencyMin, LogFrequencyMax, 1, 0));
+    CfgRow frequency = CfgRow::labelled(text("CFG_LOG_Frequency") + QStringLiteral(", ") + text("DIM_sec"));
+    frequency.controls.push_back(CfgControl::spinBox(0, s.LOG_Frequency, LogFrequencyMin, LogFrequencyMax, 1, 0));
     m_view.rows.push_back(frequency);
 }
 
@@ -266,17 +187,17 @@ void ConfigForm::buildFuel()
                                text("CFG_FCC_Cost"),
                                QString()};
     for (int r = 0; r < 7; ++r) {
-        CfgRow row = labelRow(labels[r]);
+        CfgRow row = CfgRow::labelled(labels[r]);
         row.title = r == 0 || r == 5;
         m_view.rows.push_back(row);
     }
     for (int t = 0; t < 5; ++t) {
         const FuelBox &b = FuelBoxes[t];
         m_view.rows[size_t(FuelSpinRows[t])].controls.push_back(
-            spinBox(t, values[t], 0, b.maximum, b.step, b.decimals));
+            CfgControl::spinBox(t, values[t], 0, b.maximum, b.step, b.decimals));
     }
     CfgRow status;
-    CfgControl statusButton = button(0, QString());
+    CfgControl statusButton = CfgControl::button(0, QString());
     statusButton.wordWrap = true;
     statusButton.topMargin = 8;
     status.controls.push_back(statusButton);
@@ -315,25 +236,25 @@ void ConfigForm::buildSoftwareLevel()
     const QString time = QStringLiteral(". ") + text("CFG_SWL_Time");
     const LevelSensor::PageView v = m_d.level.softwareLevelPage();
 
-    CfgRow current = labelRow(text("Current") + time);
+    CfgRow current = CfgRow::labelled(text("Current") + time);
     CfgControl value;
     value.kind = Kind::Value;
     value.text = QStringLiteral("0.0000");
     current.controls.push_back(value);
-    current.controls.push_back(button(0, text("Clear")));
+    current.controls.push_back(CfgControl::button(0, text("Clear")));
     m_view.rows.push_back(current);
 
-    CfgRow reference = labelRow(text("Reference") + time);
-    reference.controls.push_back(spinBox(0, v.reference, 0, ReferenceMaxHours, 0.1, 2));
-    reference.controls.push_back(button(1, text("Clear")));
+    CfgRow reference = CfgRow::labelled(text("Reference") + time);
+    reference.controls.push_back(CfgControl::spinBox(0, v.reference, 0, ReferenceMaxHours, 0.1, 2));
+    reference.controls.push_back(CfgControl::button(1, text("Clear")));
     m_view.rows.push_back(reference);
 
     CfgRow set;
-    set.controls.push_back(button(2, text("Set")));
+    set.controls.push_back(CfgControl::button(2, text("Set")));
     m_view.rows.push_back(set);
 
-    CfgRow state = labelRow(text("Current") + QLatin1Char(' ') + text("Condition"));
-    state.controls.push_back(button(3, m_d.level.state() == Swl::Off ? text("Set") + QStringLiteral(" ?")
+    CfgRow state = CfgRow::labelled(text("Current") + QLatin1Char(' ') + text("Condition"));
+    state.controls.push_back(CfgControl::button(3, m_d.level.state() == Swl::Off ? text("Set") + QStringLiteral(" ?")
                                                                    : text("Switch_Mode")));
     m_view.rows.push_back(state);
 }
@@ -376,7 +297,8 @@ void ConfigForm::buildRange()
     picture.controls.push_back(image);
     m_view.rows.push_back(picture);
     CfgRow boxes;
-    boxes.controls = {spinBox(0, 0, 0, 0, 1, 0, Place::Left, 50), spinBox(1, 0, 0, 0, 1, 0, Place::Right, 50)};
+    boxes.controls = {CfgControl::spinBox(0, 0, 0, 0, 1, 0, Place::Left, 50),
+                      CfgControl::spinBox(1, 0, 0, 0, 1, 0, Place::Right, 50)};
     m_view.rows.push_back(boxes);
     refreshRange();
     if (m_d.postEvent)
@@ -413,7 +335,7 @@ void ConfigForm::buildGasLevel()
 {
     STS_Record &s = m_d.settings;
     m_view.header = text("CFG_PHL_Sensor");
-    m_view.rows.push_back(labelRow(text("CFG_PHL_Show_Dim")));
+    m_view.rows.push_back(CfgRow::labelled(text("CFG_PHL_Show_Dim")));
 
     CfgRow bar;
     CfgControl inBar;
@@ -421,7 +343,7 @@ void ConfigForm::buildGasLevel()
     inBar.place = Place::Fill;
     inBar.text = text("DIM_Bar") + QStringLiteral(" 200 = ") + text("DIM_Volt");
     inBar.checked = s.GLS_Dim;
-    bar.controls = {inBar, spinBox(0, s.GLS_BarVolt / 100.0, 0, BarVoltMax, 0.01, 2)};
+    bar.controls = {inBar, CfgControl::spinBox(0, s.GLS_BarVolt / 100.0, 0, BarVoltMax, 0.01, 2)};
     m_view.rows.push_back(bar);
 
     CfgRow percent;
@@ -432,13 +354,13 @@ void ConfigForm::buildGasLevel()
     percent.controls.push_back(inPercent);
     m_view.rows.push_back(percent);
 
-    m_view.rows.push_back(labelRow(text("Sensitivity")));
+    m_view.rows.push_back(CfgRow::labelled(text("Sensitivity")));
     // The name first: an unusable level in the settings is set back to 1 by it.
-    CfgRow level = labelRow(m_d.language.text(sensitivityKey(s.GLS_Sensitiv)));
+    CfgRow level = CfgRow::labelled(m_d.language.text(sensitivityKey(s.GLS_Sensitiv)));
     m_sensitivityStep = s.GLS_Sensitiv;
     level.labelLeading = true;
     level.labelFills = true;
-    level.controls.push_back(button(0, text("Change"), Place::Right, 35));
+    level.controls.push_back(CfgControl::button(0, text("Change"), Place::Right, 35));
     m_view.rows.push_back(level);
 }
 
