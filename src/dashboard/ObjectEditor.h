@@ -6,6 +6,7 @@
 // unit holds the frames and every rule about them; ObjectEditorWidget shows them with grips and
 // previews and forwards the mouse. Nothing is written to the layout file before save.
 
+#include "dashboard/ElementPreview.h"
 #include "dashboard/LayoutFile.h"
 #include "dashboard/Refresh.h"
 #include "records/DashboardModel.h"
@@ -21,13 +22,6 @@ namespace qn {
 
 class Language;
 struct STS_Record;
-
-// How the object editor shows an element kind in its preview.
-enum class PreviewClass { None, Text, Image, ProgressBar, Button, TrackBar };
-PreviewClass previewClass(int elementKind);
-// The text key of an element kind's add button ("EDT_Long_Name", "Averaging", ...); empty for a
-// kind that cannot be added.
-QString elementKindKey(int elementKind);
 
 class ObjectEditor {
 public:
@@ -143,18 +137,6 @@ public:
     double lowestY() const;
     double greatestRight() const;
     double greatestBottom() const;
-
-    // ---- previews ----
-    // The text a text element shows in the preview: names with their unit, "0.00" for values, the
-    // fuel texts as without data.
-    static QString previewText(int elementKind, int objectKind, const Language &language, const ReadyStrings &texts);
-    // The caption of a button element.
-    static QString previewCaption(int elementKind, const Language &language);
-    // What an image element's preview paints (picture, bars at half, gauge, split bar, frames);
-    // kind 31 (the ruled background) is drawn by the oscilloscope's own drawing. in gives the
-    // colours and the live table; no data flows.
-    static ImageDrawState previewImage(const Frame &frame, int objectKind, const RefreshInputs &in,
-                                       const QString &picturePath);
 
     // After every change of the frames, the selection or the open state.
     std::function<void()> onChanged;

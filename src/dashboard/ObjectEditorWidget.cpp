@@ -257,7 +257,7 @@ void ObjectEditorWidget::refreshPreview(size_t i, bool force)
     switch (previewClass(p.kind)) {
     case PreviewClass::Text: {
         auto *t = static_cast<FittedTextWidget *>(p.widget);
-        t->setText(ObjectEditor::previewText(p.kind, objectKind, m_deps.language, m_deps.language.ready()));
+        t->setText(previewText(p.kind, objectKind, m_deps.language, m_deps.language.ready()));
         t->setColour(QColor::fromRgba(colour));
         const QSizeF box = t->textBox().size();
         t->setFont(m_measure->font(textFit(t->text(), box.width(), box.height(), start, *m_measure, t->wordWrap())));
@@ -265,7 +265,7 @@ void ObjectEditorWidget::refreshPreview(size_t i, bool force)
     }
     case PreviewClass::Button: {
         auto *b = static_cast<DashButtonWidget *>(p.widget);
-        b->setText(ObjectEditor::previewCaption(p.kind, m_deps.language));
+        b->setText(previewCaption(p.kind, m_deps.language));
         b->setCaptionColour(QColor::fromRgba(colour));
         b->setFont(m_measure->font(captionFit(b->text(), r.width(), r.height(), start, *m_measure)));
         break;
@@ -283,7 +283,8 @@ void ObjectEditorWidget::refreshPreview(size_t i, bool force)
             in.texts = &m_deps.language.ready();
             in.accent = m_accent;
             in.editorOpen = true;
-            picture = QtElementPainter::paint(ObjectEditor::previewImage(f, objectKind, in, m_deps.picturePath));
+            picture = QtElementPainter::paint(
+                previewImage(f.kind, f.rect, f.attributes, objectKind, in, m_deps.picturePath));
         }
         if (picture.isNull())
             img->clearBitmap();
