@@ -1,7 +1,8 @@
 #pragma once
 // A button element of the dashboard (averaging, the oscilloscope's scale, zoom, start, load and
 // show): the style draws the button, its caption is drawn by the same layout that the fitting rules
-// measure, centred, so that a fitted caption is never cut.
+// measure, centred, so that a fitted caption is never cut. Beside it, the rules of such a button:
+// its fixed caption and whether it stays down or repeats.
 
 #include <QColor>
 #include <QString>

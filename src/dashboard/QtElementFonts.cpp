@@ -22,8 +22,6 @@ QtElementFonts::~QtElementFonts() = default;
 
 void QtElementFonts::reset() { m_measure = std::make_unique<QtTextMeasure>(m_sts.FNT_Family, m_sts.FNT_Style); }
 
-int QtElementFonts::baseSize() const { return m_sts.FNT_Size; }
-
 QtElementFonts::NameFit QtElementFonts::nameSize(const QString &full, const QString &brief, QSizeF box, int start,
                                              bool wrap) const
 {

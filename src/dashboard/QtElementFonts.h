@@ -26,7 +26,6 @@ public:
     bool ready() const { return bool(m_measure); }
     const TextMeasure &measure() const { return *m_measure; }
     QFont font(int pointSize) const { return m_measure->font(pointSize); }
-    int baseSize() const;
 
     // A value-like text: the largest size at which every text it may show fits (the widest value
     // of its parameter, the text shown now).

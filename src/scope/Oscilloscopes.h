@@ -2,8 +2,9 @@
 // The oscilloscopes of the dashboard: recording from every start button, the live window each
 // oscilloscope scrolls while samples arrive, the save question and its answers (also when the
 // program closes during a recording), loading a recording or data log file into an oscilloscope
-// and viewing it (window reads, zoom, ranges, scale groups, dragging, the wheel, the track bar,
-// the cursor readout into the live-value table, the hover readout and the yardstick).
+// and viewing it (window reads, zoom, ranges, scale groups, the cursor readout into the live-value
+// table, the hover readout and the yardstick). ScopeInput turns the user's clicks, drags, wheel
+// and track bar into these operations; HoverReadout says what the hover box shows.
 //
 // The records live in the dashboard model's oscilloscope list. This unit changes them and says
 // so through onChanged; ScopeWidget then brings the buttons, track bars, labels and pictures in
