@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -65,31 +68,43 @@ protected:
             ::close(fd);
         fd = -1;
     }
-    // Bytes that arrive within the time, up to n.
-    QByteArray receive(int n, int withinMs)
+    // Bytes that arrive within the time, up to n. A wake-up without bytes (a signal, or readiness
+    // taken back before the read) waits on; what ends the wait early is said in `why`.
+    QByteArray receive(int n, int withinMs, std::string *why = nullptr)
     {
         QByteArray got;
         QElapsedTimer t;
         t.start();
         while (got.size() < n && t.elapsed() < withinMs) {
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, int(withinMs - t.elapsed())) <= 0)
-                break;
-            if (p.revents & (POLLHUP | POLLERR))
+            const int ready = ::poll(&p, 1, int(withinMs - t.elapsed()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
                 break;
             char buf[256];
             const ssize_t r = ::read(fd, buf, sizeof buf);
-            if (r <= 0)
-                break;
-            got.append(buf, r);
+            if (r > 0) {
+                got.append(buf, r);
+                continue;
+            }
+            if (r < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            if (why)
+                *why = "read " + std::to_string(r) + " errno " + std::to_string(errno) + " revents " +
+                       std::to_string(p.revents);
+            break;
         }
         return got;
     }
     // The bound only limits how long a broken simulator is waited for.
     QByteArray exchange(const QByteArray &req, int answerLength, int withinMs = 10000)
     {
-        EXPECT_EQ(::write(fd, req.constData(), size_t(req.size())), req.size());
-        return receive(answerLength, withinMs);
+        EXPECT_EQ(::write(fd, req.constData(), size_t(req.size())), req.size()) << std::strerror(errno);
+        std::string why;
+        const QByteArray got = receive(answerLength, withinMs, &why);
+        EXPECT_TRUE(why.empty()) << why;
+        return got;
     }
     void send(const QByteArray &line)
     {
