@@ -256,36 +256,6 @@ bool appendBlock(const QString &path, const int16_t *words, size_t count, const 
     return true;
 }
 
-namespace {
-
-// Appends v / 10^decimals in fixed notation.
-void appendFixed(std::vector<char> &out, int64_t v, int decimals)
-{
-    char buf[32];
-    char *p = buf;
-    if (v < 0) {
-        *p++ = '-';
-        v = -v;
-    }
-    if (decimals <= 0) {
-        p = std::to_chars(p, buf + sizeof buf, v).ptr;
-    } else {
-        int64_t scale = 1;
-        for (int i = 0; i < decimals; ++i)
-            scale *= 10;
-        p = std::to_chars(p, buf + sizeof buf, v / scale).ptr;
-        *p++ = '.';
-        int64_t frac = v % scale;
-        for (int64_t s = scale / 10; s > 0; s /= 10) {
-            *p++ = char('0' + frac / s);
-            frac %= s;
-        }
-    }
-    out.insert(out.end(), buf, p);
-}
-
-} // namespace
-
 int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *error)
 {
     TraceFileInfo info;
@@ -301,20 +271,14 @@ int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *
     }
 
     const LiveTable table; // decimals of every parameter
-    struct Column {
-        int64_t multiplier = 1;
-        int decimals = 0;
-    };
-    std::vector<Column> columns(size_t(fmt.channels) + 1);
+    std::vector<int> decimals(size_t(fmt.channels) + 1);
     QByteArray header = "ms";
     {
         Language::Session session(lang);
         for (int c = 1; c <= fmt.channels; ++c) {
             const int p = fmt.parameterOf(c);
             header += ',' + shortName(p, lang).toUtf8();
-            // Recording divided the operating times by 100; the readout restores them.
-            columns[size_t(c)].multiplier = (!fmt.legacy && (c == 23 || c == 24)) ? 100 : 1;
-            columns[size_t(c)].decimals = table[p].decimals;
+            decimals[size_t(c)] = table[p].decimals;
         }
     }
     header += '\n';
@@ -345,7 +309,7 @@ int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *
             for (int c = 1; c <= fmt.channels; ++c) {
                 const int16_t sample = qFromLittleEndian<qint16>(src + r * B + 2 * (c - 1));
                 text.push_back(',');
-                appendFixed(text, int64_t(sample) * columns[size_t(c)].multiplier, columns[size_t(c)].decimals);
+                appendFixed(text, fmt.valueOf(c, sample), decimals[size_t(c)]);
             }
             text.push_back('\n');
         }
