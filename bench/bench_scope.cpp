@@ -8,7 +8,9 @@
 //   - a 24-hour recording (345 600 records, 16.6 MB): load and first window shown (target < 5 ms),
 //     one scroll step shown (target < 1 ms), resident memory against a 1-minute file (target: the
 //     same within 2 MB);
-//   - --export of the 24-hour file: rows per second (target > 1 million).
+//   - --export of the 24-hour file: rows per second (target > 1 million);
+//   - the statistics of every channel over the whole 24-hour file (target < 50 ms) and the one-page
+//     drive report of it, read, drawn and written as PDF (target < 1 s).
 
 #include "BenchWindow.h"
 #include "EcuModel.h"
@@ -27,13 +29,17 @@
 #include "records/LiveValues.h"
 #include "scope/Oscilloscopes.h"
 #include "scope/QtTraceDrawing.h"
+#include "scope/DriveReport.h"
+#include "scope/QtDriveReport.h"
 #include "scope/Recorder.h"
 #include "scope/ScopeFile.h"
+#include "scope/TraceStatistics.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
 #include "ui/Settings.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -263,6 +269,36 @@ int main(int argc, char **argv)
         std::printf("--export of the 24-hour recording: %lld rows in %.3f s, %.2f million rows per second "
                     "(target > 1 million)\n",
                     static_cast<long long>(rows), seconds, rows / seconds / 1e6);
+    }
+
+    // ---- statistics and the drive report ----
+    {
+        std::vector<double> times;
+        qn::TraceStatistics stats;
+        for (int i = 0; i < 20; ++i) {
+            t.restart();
+            qn::fileStatistics(day, 0, -1, stats);
+            times.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("statistics of 24 channels over the whole 24-hour recording (%lld records): median %.2f ms "
+                    "(target < 50 ms)\n",
+                    static_cast<long long>(stats.records), median(times));
+        times.clear();
+        std::vector<int> channels;
+        qn::parseReportChannels(QString(), qn::TraceFormat::standard(250), language, channels);
+        qint64 bytes = 0;
+        for (int i = 0; i < 5; ++i) {
+            t.restart();
+            qn::DriveReport report;
+            qn::buildDriveReport(day, qn::ReportRange{}, channels, report);
+            QBuffer pdf;
+            pdf.open(QIODevice::WriteOnly);
+            qn::QtDriveReport::writePdf(pdf, report, settings.colours, language);
+            bytes = pdf.size();
+            times.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("drive report of the 24-hour recording as PDF (%lld bytes): median %.1f ms (target < 1000 ms)\n",
+                    static_cast<long long>(bytes), median(times));
     }
     return 0;
 }
