@@ -30,15 +30,15 @@ using qn::cli::printErr;
 // the exit codes.
 const char *const HelpText = R"(Usage: qndiag-cli --port PATH [options]
        qndiag-cli --export FILE [--csv OUT [--force]]
-       qndiag-cli --report FILE --pdf OUT [--png OUT] [--from S] [--to S] [--channels LIST] [--force]
+       qndiag-cli --report FILE --pdf OUT [--png OUT] [--from S] [--to S] [--channels LIST]
 
 The headless monitor of QN Diag. It opens the serial port, runs the connect sequence (identity, car
 number, configuration) and polls the ECU's live values as the window does. When the link is up it
 prints "connected name=... version=... date=... car=... firmware=...", then a line of the 24 values
 with their units once a second, or with --csv a row per answer. It records the live values as the
 oscilloscope does (--record), keeps the per-vehicle data log (--log) and writes a recording or a
-data log file as CSV (--export) or as a one-page drive report (--report). Text from the ECU or the system is printed with control
-characters escaped (\x1b).
+data log file as CSV (--export) or as a one-page drive report (--report). Text from the ECU or the
+system is printed with control characters escaped (\x1b).
 
 Options:
   -h, --help           Show this text and exit.
@@ -50,7 +50,7 @@ Options:
                        standard output); with --export, where the CSV goes. A new file, a device
                        or a pipe; an existing file only with --force, and never the file recorded
                        or exported. An exported table takes the name only when it is whole.
-  --force              Let --csv replace a file that exists.
+  --force              Let --csv, --pdf or --png replace a file that exists.
   --log [DIR]          Write the per-vehicle data log, as the window does, into the Log folder of
                        the program's data folder, or into DIR; prints "log FILE" when it begins
                        writing to a data file. A folder another program logs into is refused.
