@@ -202,7 +202,7 @@ bool buildDriveReport(const QString &path, const ReportRange &range, const std::
     }
     if (!fmt.legacy) {
         const QByteArray header = f.read(HeaderSize);
-        out.started = QDateTime::fromString(QString::fromLatin1(header.mid(3, 15)), QStringLiteral("yyyy.MM.ddhh_mm"));
+        out.started = headerDateTime(header);
         out.ecuName = field(header, 18, 16);
         out.ecuDate = field(header, 34, 10);
         out.ecuVersion = field(header, 44, 4);

@@ -67,6 +67,11 @@ QByteArray recordingHeader(int64_t period, const QDateTime &at, const Config_Rec
     return h;
 }
 
+QDateTime headerDateTime(const QByteArray &header)
+{
+    return QDateTime::fromString(QString::fromLatin1(header.mid(3, 15)), QStringLiteral("yyyy.MM.ddhh_mm"));
+}
+
 bool periodFromField(const QByteArray &bytes, uint16_t &period)
 {
     if (bytes.size() < 3)
@@ -256,7 +261,16 @@ bool appendBlock(const QString &path, const int16_t *words, size_t count, const 
     return true;
 }
 
-int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *error)
+QByteArray csvHeader(const TraceFormat &format, Language &lang)
+{
+    QByteArray header = "ms";
+    Language::Session session(lang);
+    for (int c = 1; c <= format.channels; ++c)
+        header += ',' + shortName(format.parameterOf(c), lang).toUtf8();
+    return header + '\n';
+}
+
+int64_t exportCsvRows(const QString &path, QIODevice &out, int64_t offsetMs, QString *error)
 {
     TraceFileInfo info;
     if (!inspectTraceFile(path, info, error))
@@ -269,23 +283,10 @@ int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *
         setError(error, f.errorString());
         return -1;
     }
-
     const LiveTable table; // decimals of every parameter
     std::vector<int> decimals(size_t(fmt.channels) + 1);
-    QByteArray header = "ms";
-    {
-        Language::Session session(lang);
-        for (int c = 1; c <= fmt.channels; ++c) {
-            const int p = fmt.parameterOf(c);
-            header += ',' + shortName(p, lang).toUtf8();
-            decimals[size_t(c)] = table[p].decimals;
-        }
-    }
-    header += '\n';
-    if (out.write(header) != header.size()) {
-        setError(error, out.errorString());
-        return -1;
-    }
+    for (int c = 1; c <= fmt.channels; ++c)
+        decimals[size_t(c)] = table[fmt.parameterOf(c)].decimals;
 
     constexpr int64_t ChunkRecords = 4096;
     const int64_t B = fmt.recordSize;
@@ -304,7 +305,7 @@ int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *
         const auto *src = reinterpret_cast<const uchar *>(chunk.constData());
         for (int64_t r = 0; r < n; ++r, ++row) {
             char buf[24];
-            char *p = std::to_chars(buf, buf + sizeof buf, row * int64_t(fmt.period)).ptr;
+            char *p = std::to_chars(buf, buf + sizeof buf, offsetMs + row * int64_t(fmt.period)).ptr;
             text.insert(text.end(), buf, p);
             for (int c = 1; c <= fmt.channels; ++c) {
                 const int16_t sample = qFromLittleEndian<qint16>(src + r * B + 2 * (c - 1));
@@ -320,6 +321,19 @@ int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *
         left -= n;
     }
     return row;
+}
+
+int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *error)
+{
+    TraceFileInfo info;
+    if (!inspectTraceFile(path, info, error))
+        return -1;
+    const QByteArray header = csvHeader(info.format, lang);
+    if (out.write(header) != header.size()) {
+        setError(error, out.errorString());
+        return -1;
+    }
+    return exportCsvRows(path, out, 0, error);
 }
 
 } // namespace qn

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include "platform/TerminationSignals.h"
 #include "scope/ScopeFile.h"
+#include "scope/VehicleLog.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
@@ -59,7 +60,9 @@ Options:
                        which the file is named as the window names it; prints "recording PATH".
                        A folder another qndiag-cli records into is refused.
   --export FILE        Write a recording or data log FILE as CSV to --csv OUT or standard output.
-                       Only a regular file is exported: a pipe or a device is refused.
+                       Only a regular file is exported: a pipe or a device is refused. A
+                       vehicle's index (<car>.log in the log folder) exports all its data files in
+                       time order, an empty row between two files.
   --report FILE        A one-page drive report of a recording or data log FILE: its identity, every
                        channel's minimum, mean and maximum with their times, and the chosen
                        channels drawn with a time axis; prints "report OUT" for each page written.
@@ -79,14 +82,29 @@ file cannot be read or written, or the recording or log folder is in use.
 int exportFile(const QString &file, const QString &out, bool force)
 {
     // The recording is checked before OUT is touched: a pipe or a file that is no recording
-    // never costs the user a file.
-    qn::TraceFileInfo info;
+    // never costs the user a file. A vehicle's index stands for all its data files.
+    std::vector<qn::VehiclePart> parts;
     QString error;
-    if (!qn::inspectTraceFile(file, info, &error)) {
-        printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
-        return qn::cli::FileError;
+    const bool vehicle = qn::isVehicleIndex(file);
+    if (vehicle) {
+        QStringList skipped;
+        if (!qn::readVehicleLog(file, parts, &skipped, &error)) {
+            printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
+            return qn::cli::FileError;
+        }
+        for (const QString &why : skipped)
+            printErr(QStringLiteral("left out %1").arg(why));
+    } else {
+        qn::TraceFileInfo info;
+        if (!qn::inspectTraceFile(file, info, &error)) {
+            printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
+            return qn::cli::FileError;
+        }
     }
-    const qn::cli::OutputPlan plan = qn::cli::planOutput(out, file, force);
+    qn::cli::OutputPlan plan = qn::cli::planOutput(out, file, force);
+    for (const qn::VehiclePart &part : parts)
+        if (plan.kind != qn::cli::OutputKind::Refused)
+            plan = qn::cli::planOutput(out, part.path, force);
     if (plan.kind == qn::cli::OutputKind::Refused) {
         printErr(plan.error);
         return qn::cli::Usage;
@@ -119,7 +137,8 @@ int exportFile(const QString &file, const QString &out, bool force)
         printErr(QStringLiteral("cannot write %1: %2").arg(out, target->errorString()));
         return qn::cli::FileError;
     }
-    if (qn::exportCsv(file, *target, language, &error) < 0) {
+    if ((vehicle ? qn::exportVehicleCsv(parts, *target, language, &error)
+                 : qn::exportCsv(file, *target, language, &error)) < 0) {
         printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
         return qn::cli::FileError; // an unfinished table never takes OUT's name
     }
