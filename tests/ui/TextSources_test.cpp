@@ -156,8 +156,9 @@ TEST(TextSources, NoSentenceIsWrittenIntoTheCode)
         // shown after a translated message and printed by qndiag-cli, like the system's own.
         QStringLiteral("platform/OutsideFile.cpp"), QStringLiteral("platform/FolderLock.cpp"),
         QStringLiteral("platform/FileChecks.cpp"),
-        // The drive report of qndiag-cli: a page in English, like the monitor's CSV names.
+        // The drive report and the vehicle export of qndiag-cli: English, like the monitor's CSV.
         QStringLiteral("scope/DriveReport.cpp"), QStringLiteral("scope/QtDriveReport.cpp"),
+        QStringLiteral("scope/VehicleLog.cpp"),
     };
     const QSet<QString> allowed = {
         // The settings menu's detail of the optimal-mode ranges, the names of the range's ends.
