@@ -8,7 +8,11 @@
 //   - a 24-hour recording (345 600 records, 16.6 MB): load and first window shown (target < 5 ms),
 //     one scroll step shown (target < 1 ms), resident memory against a 1-minute file (target: the
 //     same within 2 MB);
-//   - --export of the 24-hour file: rows per second (target > 1 million).
+//   - --export of the 24-hour file: rows per second (target > 1 million);
+//   - the statistics of every channel over the whole 24-hour file (target < 50 ms) and the one-page
+//     drive report of it, read, drawn and written as PDF (target < 1 s);
+//   - a vehicle's log of 30 days of one-second records (30 data files, 2.6 million records)
+//     exported as one table: rows per second (target > 1 million), resident memory (flat).
 
 #include "BenchWindow.h"
 #include "EcuModel.h"
@@ -27,13 +31,19 @@
 #include "records/LiveValues.h"
 #include "scope/Oscilloscopes.h"
 #include "scope/QtTraceDrawing.h"
+#include "scope/DriveReport.h"
+#include "scope/QtDriveReport.h"
 #include "scope/Recorder.h"
 #include "scope/ScopeFile.h"
+#include "scope/TraceStatistics.h"
+#include "scope/VehicleLog.h"
 #include "ui/Folders.h"
 #include "ui/Language.h"
 #include "ui/Settings.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,7 +75,8 @@ long residentKiB()
 }
 
 // A recording of n records that look like a drive: every channel a slow wave of its own.
-void writeRecording(const QString &path, int64_t n)
+void writeRecording(const QString &path, int64_t n, int period = 250,
+                    const QDateTime &begun = QDateTime(QDate(2021, 3, 5), QTime(14, 7)))
 {
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -73,7 +84,7 @@ void writeRecording(const QString &path, int64_t n)
     c.ECU_Name = QStringLiteral("QN-Sim ECU");
     c.ECU_Date = QStringLiteral("2026-11-01");
     c.ECU_Version = QStringLiteral("4.35");
-    f.write(qn::recordingHeader(250, QDateTime(QDate(2021, 3, 5), QTime(14, 7)), c));
+    f.write(qn::recordingHeader(period, begun, c));
     QByteArray block;
     block.reserve(48 * 4096);
     for (int64_t r = 0; r < n; ++r) {
@@ -263,6 +274,65 @@ int main(int argc, char **argv)
         std::printf("--export of the 24-hour recording: %lld rows in %.3f s, %.2f million rows per second "
                     "(target > 1 million)\n",
                     static_cast<long long>(rows), seconds, rows / seconds / 1e6);
+    }
+
+    // ---- statistics and the drive report ----
+    {
+        std::vector<double> times;
+        qn::TraceStatistics stats;
+        for (int i = 0; i < 20; ++i) {
+            t.restart();
+            qn::fileStatistics(day, 0, -1, stats);
+            times.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("statistics of 24 channels over the whole 24-hour recording (%lld records): median %.2f ms "
+                    "(target < 50 ms)\n",
+                    static_cast<long long>(stats.records), median(times));
+        times.clear();
+        std::vector<int> channels;
+        qn::parseReportChannels(QString(), qn::TraceFormat::standard(250), language, channels);
+        qint64 bytes = 0;
+        for (int i = 0; i < 5; ++i) {
+            t.restart();
+            qn::DriveReport report;
+            qn::buildDriveReport(day, qn::ReportRange{}, channels, report);
+            QBuffer pdf;
+            pdf.open(QIODevice::WriteOnly);
+            qn::QtDriveReport::writePdf(pdf, report, settings.colours, language);
+            bytes = pdf.size();
+            times.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("drive report of the 24-hour recording as PDF (%lld bytes): median %.1f ms (target < 1000 ms)\n",
+                    static_cast<long long>(bytes), median(times));
+    }
+
+    // ---- a vehicle's month ----
+    {
+        const QString log = dir.filePath(QStringLiteral("Log"));
+        QDir().mkpath(log + QStringLiteral("/AB1/2021.03"));
+        QByteArray index = "[FILE]\nCountner=30\n";
+        for (int d = 1; d <= 30; ++d) {
+            const QDateTime begun(QDate(2021, 3, d), QTime(0, 0));
+            const QString name = QStringLiteral("AB1 ") + begun.toString(QStringLiteral("yyyy.MM.dd HH_mm")) +
+                                 QStringLiteral(".osc");
+            writeRecording(log + QStringLiteral("/AB1/2021.03/") + name, 86400, 1, begun);
+            index += "Name_" + QByteArray::number(d) + '=' + name.toUtf8() + '\n';
+        }
+        QFile indexFile(log + QStringLiteral("/AB1.log"));
+        indexFile.open(QIODevice::WriteOnly);
+        indexFile.write(index);
+        indexFile.close();
+        const long before = residentKiB();
+        std::vector<qn::VehiclePart> parts;
+        qn::readVehicleLog(log + QStringLiteral("/AB1.log"), parts);
+        QFile sink(QStringLiteral("/dev/null"));
+        sink.open(QIODevice::WriteOnly);
+        t.restart();
+        const int64_t rows = qn::exportVehicleCsv(parts, sink, language);
+        const double seconds = t.nsecsElapsed() / 1e9;
+        std::printf("--export of a vehicle's 30 days of one-second records (%zu files): %lld rows in %.3f s, %.2f "
+                    "million rows per second (target > 1 million); resident memory %+ld KiB\n",
+                    parts.size(), static_cast<long long>(rows), seconds, rows / seconds / 1e6, residentKiB() - before);
     }
     return 0;
 }

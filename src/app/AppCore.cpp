@@ -119,7 +119,8 @@ AppCore::AppCore(Deps d)
     dataLog.onError = [this](const QString &text) {
         messages.show(false, MsgKind::ErrorWithOk, text, messageColour(MsgColour::Error, settings.colours));
     };
-    // The file dialog saves and loads layouts (modes 2 to 5) and loads recordings (mode 6).
+    // The file dialog saves and loads layouts (modes 2 to 5) and loads recordings (mode 6); the
+    // window saves an oscilloscope's picture (mode 7).
     dialog.postEvent = [this](int code, int delay) { events.post(uint8_t(code), delay); };
     dialog.save = [this](const QString &path) { return editing.saveLayoutAs(path); };
     dialog.load = [this](const QString &path) {

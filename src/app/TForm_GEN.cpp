@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -88,6 +89,22 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     m_oscModel = std::make_unique<OscForm>(core.scope, core.settings.sts, core.settings.colours, core.language);
     m_oscForm = std::make_unique<TForm_OSC>(*m_oscModel, this, core.settings.sts);
     core.scope.openTraceSelection = [this] { m_oscForm->showPage(OscForm::Traces); };
+    // The diagram's menu: the statistics on the oscilloscope form, a picture through the file dialog.
+    m_scopes->setLanguage(&core.language);
+    m_scopes->openStatistics = [this](int scope) {
+        m_core.scope.selected = scope;
+        m_oscForm->showPage(OscForm::Statistics);
+    };
+    m_scopes->savePicture = [this](int scope, int factor) {
+        m_pictureScope = scope;
+        m_pictureFactor = factor;
+        m_core.dialog.open(FileDialog::SavePicture);
+    };
+    core.dialog.savePicture = [this](const QString &path) {
+        const QImage picture = m_scopes->picture(m_pictureScope, m_pictureFactor);
+        QSaveFile file(path);
+        return !picture.isNull() && file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
+    };
     core.scope.settingsFormChanged = [this] {
         if (m_oscForm->isOpen())
             m_oscForm->showPage(m_oscModel->tag());

@@ -139,6 +139,9 @@ private:
     bool m_shown = false;
     bool m_closeNow = false;
     bool m_startupComplete = false;
+    // The oscilloscope and the size factor of the picture the file dialog saves next.
+    int m_pictureScope = -1;
+    int m_pictureFactor = 1;
 };
 
 } // namespace qn

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -122,6 +123,36 @@ int DataLog::listLength(const IniFile &ini, const QString &section)
             last = std::max(last, n);
     }
     return last;
+}
+
+bool DataLog::indexedDataFiles(const QString &indexPath, QStringList &paths)
+{
+    paths.clear();
+    const IniFile ini = IniFile::load(indexPath);
+    if (ini.damaged() || !ini.hasSection(FILE_))
+        return false;
+    const QFileInfo index(indexPath);
+    const QDir vehicle(index.absoluteDir().filePath(index.completeBaseName()));
+    static const QRegularExpression month(QStringLiteral("(\\d{4}\\.\\d{2})\\.\\d{2} \\d{2}_\\d{2}"));
+    const int files = listLength(ini, FILE_);
+    for (int n = 1; n <= files; ++n) {
+        const QString name = ini.readString(FILE_, nameKey(n), QString());
+        // The index is outside input: a name is one file of the vehicle's folder, nothing else.
+        if (name.isEmpty() || !isSafeFileName(name))
+            continue;
+        const QRegularExpressionMatch m = month.match(name);
+        if (m.hasMatch()) {
+            paths << vehicle.filePath(m.captured(1) + QLatin1Char('/') + name);
+            continue;
+        }
+        // A name without its date: looked for in the vehicle's month folders.
+        for (const QString &folder : vehicle.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            if (QFileInfo(vehicle.filePath(folder + QLatin1Char('/') + name)).isFile()) {
+                paths << vehicle.filePath(folder + QLatin1Char('/') + name);
+                break;
+            }
+    }
+    return true;
 }
 
 QByteArray DataLog::header(int frequency, const QDateTime &begun, const Config_Record &c)

@@ -29,6 +29,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -113,6 +114,10 @@ public:
     // Number of the last "Name_<n>" key of a section: the list is read from the names present, so a
     // count that is missing, negative or absurd loses no entry and costs no long loop.
     static int listLength(const IniFile &ini, const QString &section);
+    // The data files a vehicle index names, as paths in the vehicle's folder beside it
+    // (<car>/<yyyy.mm>/<name>), in the index's order. A name that would leave that folder is left
+    // out. False when the file is no readable vehicle index (it has no list of data files).
+    static bool indexedDataFiles(const QString &indexPath, QStringList &paths);
 
 private:
     void start();

@@ -3,19 +3,29 @@
 #include "dashboard/DashButtonWidget.h"
 #include "dashboard/DashboardWidget.h"
 #include "records/DashboardModel.h"
+#include "records/LiveValues.h"
 #include "scope/Oscilloscopes.h"
 #include "scope/QtTraceDrawing.h"
+#include "scope/TraceGeometry.h"
 #include "ui/ColourText.h"
+#include "ui/Language.h"
 #include "ui/QtTextMeasure.h"
 #include "ui/STS_Record.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace qn {
 
@@ -268,9 +278,21 @@ bool ScopeWidget::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const bool diagram = size_t(index) < m_board.images.size() && m_board.images[size_t(index)] &&
                          m_board.images[size_t(index)]->kind == ElementKind::OscDiagram;
+    const int scope = m_scopes.scopeOfElement(DashList::Images, index);
+    const OSC_Record *rec = m_scopes.scope(scope);
+    // The menu of a shown file's diagram; in the editor a press belongs to the editor alone.
+    const bool menu = diagram && rec && rec->showsFile() && !(m_scopes.editorActive && m_scopes.editorActive());
     switch (event->type()) {
+    case QEvent::ContextMenu:
+        if (!menu)
+            break;
+        showMenu(scope, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
     case QEvent::MouseButtonPress: {
         auto *me = static_cast<QMouseEvent *>(event);
+        // A right click opens the menu, and is no press for the page or the yardstick.
+        if (me->button() == Qt::RightButton && menu)
+            return true;
         if (me->button() == Qt::LeftButton) {
             img->setCursor(Qt::PointingHandCursor);
             m_scopes.pointerPress(index, me->position());
@@ -285,6 +307,8 @@ bool ScopeWidget::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton && menu)
+            return true;
         img->setCursor(Qt::ArrowCursor);
         m_scopes.pointerRelease(index);
         break;
@@ -303,6 +327,79 @@ bool ScopeWidget::eventFilter(QObject *watched, QEvent *event)
     }
     // The dashboard sees the mouse too (the editor, the page gestures).
     return QObject::eventFilter(watched, event);
+}
+
+QMenu *ScopeWidget::contextMenu() const { return m_menu && m_menu->isVisible() ? m_menu.data() : nullptr; }
+
+void ScopeWidget::showMenu(int scope, const QPoint &globalPos)
+{
+    delete m_menu;
+    const auto text = [this](const char *key) {
+        return m_language ? m_language->text(QLatin1String(key)) : QString::fromLatin1(key);
+    };
+    m_menu = new QMenu(m_dashboard.objectPanel(m_scopes.scope(scope)->Box));
+    m_menu->setObjectName(QStringLiteral("ScopeMenu"));
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_menu->addAction(text("OSC_Statistics"), this, [this, scope] {
+        if (openStatistics)
+            openStatistics(scope);
+    });
+    m_menu->addAction(text("OSC_Save_Picture"), this, [this, scope] {
+        if (savePicture)
+            savePicture(scope, 1);
+    });
+    m_menu->addAction(text("OSC_Save_Picture_Large"), this, [this, scope] {
+        if (savePicture)
+            savePicture(scope, 2);
+    });
+    m_menu->popup(globalPos);
+}
+
+QImage ScopeWidget::picture(int scope, int factor) const
+{
+    const OSC_Record *rec = m_scopes.scope(scope);
+    QWidget *panel = rec ? m_dashboard.objectPanel(rec->Box) : nullptr;
+    if (!panel || factor < 1)
+        return QImage();
+    // The shown traces' names in their colours, in lines as wide as the object.
+    const QFont font = m_measure->font(m_sts.FNT_Size);
+    const QFontMetricsF metrics(font);
+    const double line = metrics.height() * 1.4;
+    const QSize shown = panel->size();
+    struct Name {
+        QString text;
+        QColor colour;
+        QPointF at;
+    };
+    std::vector<Name> names;
+    const TraceFormat &f = rec->showsFile() ? rec->file : TraceFormat::standard();
+    QPointF at(4, shown.height());
+    for (int c = 1; c <= f.channels && c < int(m_colours.trace.size()); ++c) {
+        if (!channelShown(*rec, f, c))
+            continue;
+        const QString text = m_language ? shortName(f.parameterOf(c), *m_language) : QString::number(c);
+        const double w = metrics.horizontalAdvance(text);
+        if (at.x() > 4 && at.x() + w > shown.width()) {
+            at = QPointF(4, at.y() + line);
+        }
+        names.push_back({text, QColor::fromRgba(m_colours.trace[size_t(c)] | 0xFF000000u), at});
+        at.rx() += w + line;
+    }
+    const double height = shown.height() + (names.empty() ? 0 : at.y() - shown.height() + line);
+    QImage img(shown.width() * factor, int(std::ceil(height * factor)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(panel->palette().color(panel->backgroundRole()));
+    img.setDevicePixelRatio(factor);
+    QPainter p(&img);
+    // The object as drawn on screen, its controls and labels included.
+    panel->render(&p, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    p.setFont(font);
+    for (const Name &n : names) {
+        p.setPen(n.colour);
+        p.drawText(QRectF(n.at, QSizeF(metrics.horizontalAdvance(n.text) + 1, line)), Qt::AlignVCenter | Qt::AlignLeft,
+                   n.text);
+    }
+    p.end();
+    return img;
 }
 
 } // namespace qn

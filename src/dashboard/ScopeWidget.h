@@ -2,15 +2,19 @@
 // The oscilloscopes on screen: brings the start, load and scale buttons, the track bars, the
 // pictures (diagram, scales, ruled background) and the three labels (time, hover readout,
 // yardstick) in line with the records that Oscilloscopes changes, and forwards the mouse on the
-// oscilloscope images to it. The controls themselves belong to the dashboard.
+// oscilloscope images to it; a right click on the diagram of a shown file opens its menu (the
+// statistics, a picture to save). The controls themselves belong to the dashboard.
 // In dashboard/, above scope/: it drives the dashboard's own controls from the scope's records.
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QLabel;
+class QMenu;
 class QWidget;
 
 namespace qn {
@@ -18,6 +22,7 @@ namespace qn {
 class DashboardModel;
 class DashboardWidget;
 class DashImageWidget;
+class Language;
 class Oscilloscopes;
 class QtTextMeasure;
 struct ColourTables;
@@ -41,6 +46,17 @@ public:
     // The text sizes the hover readout is laid out with.
     const QtTextMeasure &measure() const { return *m_measure; }
 
+    // The diagram's menu: its texts, and what its entries do (the window wires them).
+    void setLanguage(Language *language) { m_language = language; }
+    std::function<void(int scope)> openStatistics;
+    std::function<void(int scope, int factor)> savePicture;
+    // The menu while it is open, for tests: nullptr otherwise.
+    QMenu *contextMenu() const;
+    // The oscilloscope as it is shown (its object: traces, scales, captions, labels) with a line of
+    // its shown traces' names in their colours below, factor times its size on screen. Null when
+    // the oscilloscope has no object on screen.
+    QImage picture(int scope, int factor) const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -50,6 +66,8 @@ private:
     // measuring font of the scales and labels rebuilt, the captions and every picture drawn again.
     void retext();
     void removeLabels();
+    // A right click on the diagram of oscilloscope scope at the global position.
+    void showMenu(int scope, const QPoint &globalPos);
     void drawObject(int object);
     void drawRuled(int image);
     void drawScale(int scope, size_t position);
@@ -68,6 +86,8 @@ private:
     QPointer<QLabel> m_time;
     QPointer<QLabel> m_popup;
     std::vector<QPointer<QLabel>> m_yardsticks; // by oscilloscope
+    Language *m_language = nullptr;
+    QPointer<QMenu> m_menu;
 };
 
 } // namespace qn

@@ -1,5 +1,7 @@
 #include "records/TraceFormat.h"
 
+#include <charconv>
+
 namespace qn {
 
 int parameterOfTag(int code)
@@ -32,6 +34,38 @@ TraceFormat TraceFormat::legacyFormat(const std::array<int, 9> &tags)
     f.period = LegacyPeriodMs;
     f.tags = tags;
     return f;
+}
+
+void appendFixed(std::vector<char> &out, int64_t v, int decimals)
+{
+    char buf[32];
+    char *p = buf;
+    if (v < 0) {
+        *p++ = '-';
+        v = -v;
+    }
+    if (decimals <= 0) {
+        p = std::to_chars(p, buf + sizeof buf, v).ptr;
+    } else {
+        int64_t scale = 1;
+        for (int i = 0; i < decimals; ++i)
+            scale *= 10;
+        p = std::to_chars(p, buf + sizeof buf, v / scale).ptr;
+        *p++ = '.';
+        int64_t frac = v % scale;
+        for (int64_t s = scale / 10; s > 0; s /= 10) {
+            *p++ = char('0' + frac / s);
+            frac %= s;
+        }
+    }
+    out.insert(out.end(), buf, p);
+}
+
+QString fixedText(int64_t v, int decimals)
+{
+    std::vector<char> text;
+    appendFixed(text, v, decimals);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 } // namespace qn

@@ -3,6 +3,8 @@
 #include "records/LiveValues.h"
 #include "records/ScaleGroups.h"
 #include "scope/Oscilloscopes.h"
+#include "scope/TraceGeometry.h"
+#include "scope/TraceStatistics.h"
 #include "ui/ColourText.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
@@ -31,7 +33,7 @@ void OscForm::setSwitch(Row &row, bool on)
 
 void OscForm::show(int tag)
 {
-    m_tag = tag >= Menu && tag <= ScaleColours ? tag : Menu;
+    m_tag = tag >= Menu && tag <= Statistics ? tag : Menu;
     m_shown = true;
     build();
 }
@@ -105,8 +107,45 @@ void OscForm::build()
         }
         break;
     }
+    case Statistics:
+        buildStatistics();
+        break;
     default:
         break;
+    }
+}
+
+void OscForm::buildStatistics()
+{
+    const auto t = [this](const char *key) { return m_lang.text(QLatin1String(key)); };
+    m_header = t("OSC_Statistics");
+    const OSC_Record *rec = m_scopes.scope(m_scopes.selected);
+    if (!rec || !rec->showsFile()) {
+        m_rows.resize(1);
+        m_rows[0].text = t("OSC_No_File_Shown");
+        return;
+    }
+    const TraceFormat &f = rec->file;
+    const TraceStatistics s = windowStatistics(*rec, sampleSpacing(m_scopes.diagramSize(m_scopes.selected).width(), rec->Exp));
+    const QString slash = QStringLiteral(" / ");
+    // The first row says what the others hold and over which stretch of the file; each trace's row
+    // gives its three values, and below them when the minimum and the maximum came.
+    Row head;
+    head.text = t("Minimum") + slash + t("OSC_Mean") + slash + t("Maximum");
+    head.detail = elapsedText(s.startMs) + QStringLiteral(" \u2013 ") + elapsedText(s.startMs + s.durationMs) +
+                  QStringLiteral(" (") + QString::number(double(s.durationMs) / 1000.0, 'f', 3) + QLatin1Char(' ') +
+                  m_lang.ready().DIM_sec + QLatin1Char(')');
+    m_rows.push_back(head);
+    for (const ChannelStatistics &c : s.channels) {
+        if (!channelShown(*rec, f, c.channel))
+            continue;
+        Row row;
+        const QString unit = unitText(c.parameter, m_lang, false);
+        row.text = shortName(c.parameter, m_lang) + QStringLiteral("  ") + c.minimumText() + slash + c.meanText() +
+                   slash + c.maximumText() + (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
+        row.detail = QStringLiteral("\u2193 ") + elapsedText(c.minimumMs) + QStringLiteral("   \u2191 ") +
+                     elapsedText(c.maximumMs);
+        m_rows.push_back(row);
     }
 }
 

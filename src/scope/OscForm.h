@@ -1,7 +1,8 @@
 #pragma once
-// The oscilloscope settings form as data: its four pages (the oscilloscope menu, the trace
-// selection of one oscilloscope, the trace colours and the scale colours), the rows each page
-// shows and what a click on a row does. TForm_OSC builds its rows from this and forwards clicks.
+// The oscilloscope settings form as data: its pages (the oscilloscope menu, the trace selection of
+// one oscilloscope, the trace colours, the scale colours, and the statistics of the file one
+// oscilloscope shows), the rows each page shows and what a click on a row does. TForm_OSC builds
+// its rows from this and forwards clicks.
 
 #include <QString>
 #include <cstdint>
@@ -17,7 +18,7 @@ struct STS_Record;
 
 class OscForm {
 public:
-    enum Page { Menu = 0, Traces = 1, TraceColours = 2, ScaleColours = 3 };
+    enum Page { Menu = 0, Traces = 1, TraceColours = 2, ScaleColours = 3, Statistics = 4 };
 
     struct Row {
         QString text;
@@ -30,7 +31,8 @@ public:
 
     OscForm(Oscilloscopes &scopes, STS_Record &sts, ColourTables &colours, Language &lang);
 
-    // Builds the rows of page tag (0..3; another number shows the menu).
+    // Builds the rows of page tag (0..4; another number shows the menu). The statistics are those of
+    // the selected oscilloscope's shown traces between its yardstick lines, or over its window.
     void show(int tag);
     // Clears the page and the rows.
     void close();
@@ -56,6 +58,7 @@ public:
 
 private:
     void build();
+    void buildStatistics();
     void setSwitch(Row &row, bool on);
     void changed();
 

@@ -498,11 +498,7 @@ void Oscilloscopes::cursorReadout(int o, double x)
     rec->Meter = int(std::trunc(k * g));
     for (int c = 1; c <= f.channels; ++c) {
         const int p = f.parameterOf(c);
-        int32_t v = sampleAt(*rec, f, c, k);
-        // Recording divided the operating times by 100.
-        if (!f.legacy && (c == 23 || c == 24))
-            v *= 100;
-        m_deps.live.setValue(p, v);
+        m_deps.live.setValue(p, int32_t(f.valueOf(c, sampleAt(*rec, f, c, k))));
     }
     rec->ui.diagramDirty = true;
     if (refreshDashboard)

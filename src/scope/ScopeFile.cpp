@@ -67,6 +67,11 @@ QByteArray recordingHeader(int64_t period, const QDateTime &at, const Config_Rec
     return h;
 }
 
+QDateTime headerDateTime(const QByteArray &header)
+{
+    return QDateTime::fromString(QString::fromLatin1(header.mid(3, 15)), QStringLiteral("yyyy.MM.ddhh_mm"));
+}
+
 bool periodFromField(const QByteArray &bytes, uint16_t &period)
 {
     if (bytes.size() < 3)
@@ -256,37 +261,16 @@ bool appendBlock(const QString &path, const int16_t *words, size_t count, const 
     return true;
 }
 
-namespace {
-
-// Appends v / 10^decimals in fixed notation.
-void appendFixed(std::vector<char> &out, int64_t v, int decimals)
+QByteArray csvHeader(const TraceFormat &format, Language &lang)
 {
-    char buf[32];
-    char *p = buf;
-    if (v < 0) {
-        *p++ = '-';
-        v = -v;
-    }
-    if (decimals <= 0) {
-        p = std::to_chars(p, buf + sizeof buf, v).ptr;
-    } else {
-        int64_t scale = 1;
-        for (int i = 0; i < decimals; ++i)
-            scale *= 10;
-        p = std::to_chars(p, buf + sizeof buf, v / scale).ptr;
-        *p++ = '.';
-        int64_t frac = v % scale;
-        for (int64_t s = scale / 10; s > 0; s /= 10) {
-            *p++ = char('0' + frac / s);
-            frac %= s;
-        }
-    }
-    out.insert(out.end(), buf, p);
+    QByteArray header = "ms";
+    Language::Session session(lang);
+    for (int c = 1; c <= format.channels; ++c)
+        header += ',' + shortName(format.parameterOf(c), lang).toUtf8();
+    return header + '\n';
 }
 
-} // namespace
-
-int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *error)
+int64_t exportCsvRows(const QString &path, QIODevice &out, int64_t offsetMs, QString *error)
 {
     TraceFileInfo info;
     if (!inspectTraceFile(path, info, error))
@@ -299,29 +283,10 @@ int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *
         setError(error, f.errorString());
         return -1;
     }
-
     const LiveTable table; // decimals of every parameter
-    struct Column {
-        int64_t multiplier = 1;
-        int decimals = 0;
-    };
-    std::vector<Column> columns(size_t(fmt.channels) + 1);
-    QByteArray header = "ms";
-    {
-        Language::Session session(lang);
-        for (int c = 1; c <= fmt.channels; ++c) {
-            const int p = fmt.parameterOf(c);
-            header += ',' + shortName(p, lang).toUtf8();
-            // Recording divided the operating times by 100; the readout restores them.
-            columns[size_t(c)].multiplier = (!fmt.legacy && (c == 23 || c == 24)) ? 100 : 1;
-            columns[size_t(c)].decimals = table[p].decimals;
-        }
-    }
-    header += '\n';
-    if (out.write(header) != header.size()) {
-        setError(error, out.errorString());
-        return -1;
-    }
+    std::vector<int> decimals(size_t(fmt.channels) + 1);
+    for (int c = 1; c <= fmt.channels; ++c)
+        decimals[size_t(c)] = table[fmt.parameterOf(c)].decimals;
 
     constexpr int64_t ChunkRecords = 4096;
     const int64_t B = fmt.recordSize;
@@ -340,12 +305,12 @@ int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *
         const auto *src = reinterpret_cast<const uchar *>(chunk.constData());
         for (int64_t r = 0; r < n; ++r, ++row) {
             char buf[24];
-            char *p = std::to_chars(buf, buf + sizeof buf, row * int64_t(fmt.period)).ptr;
+            char *p = std::to_chars(buf, buf + sizeof buf, offsetMs + row * int64_t(fmt.period)).ptr;
             text.insert(text.end(), buf, p);
             for (int c = 1; c <= fmt.channels; ++c) {
                 const int16_t sample = qFromLittleEndian<qint16>(src + r * B + 2 * (c - 1));
                 text.push_back(',');
-                appendFixed(text, int64_t(sample) * columns[size_t(c)].multiplier, columns[size_t(c)].decimals);
+                appendFixed(text, fmt.valueOf(c, sample), decimals[size_t(c)]);
             }
             text.push_back('\n');
         }
@@ -356,6 +321,19 @@ int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *
         left -= n;
     }
     return row;
+}
+
+int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *error)
+{
+    TraceFileInfo info;
+    if (!inspectTraceFile(path, info, error))
+        return -1;
+    const QByteArray header = csvHeader(info.format, lang);
+    if (out.write(header) != header.size()) {
+        setError(error, out.errorString());
+        return -1;
+    }
+    return exportCsvRows(path, out, 0, error);
 }
 
 } // namespace qn

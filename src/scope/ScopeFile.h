@@ -35,6 +35,9 @@ QByteArray periodField(int64_t value);
 // ECU date (10) and version (4). Fields the identity does not fill are blanks, longer ones are
 // cut, so the header is always 48 single-byte characters.
 QByteArray recordingHeader(int64_t period, const QDateTime &at, const Config_Record &config);
+// The date and time of the first record a header gives ("yyyy.mm.dd" and "hh_nn"); invalid when
+// they are not there.
+QDateTime headerDateTime(const QByteArray &header);
 // The sample period a header's first three bytes give: blanks and then digits; 60 or less counts
 // as seconds and is multiplied by 1000 (16-bit). Empty when the field is not such a number.
 bool periodFromField(const QByteArray &bytes, uint16_t &period);
@@ -103,5 +106,9 @@ bool appendBlock(const QString &path, const int16_t *words, size_t count, const 
 // channel's value in real units (channels 23 and 24 times 100, as recording divided them). lang
 // gives the names. Returns the number of rows, or -1 with error set.
 int64_t exportCsv(const QString &path, QIODevice &out, Language &lang, QString *error = nullptr);
+// The parts of it: the header line of a format, and the rows of a file with offsetMs added to
+// their times (a vehicle's files one after the other).
+QByteArray csvHeader(const TraceFormat &format, Language &lang);
+int64_t exportCsvRows(const QString &path, QIODevice &out, int64_t offsetMs, QString *error = nullptr);
 
 } // namespace qn

@@ -47,16 +47,21 @@ FileDialog::FileDialog(STS_Record &sts, const Paths &paths, Language &lang, Mess
 {
 }
 
-QString &FileDialog::remembered() { return m_mode == LoadRecording ? m_sts.OSC_Path : m_sts.GEN_Path; }
+QString &FileDialog::remembered()
+{
+    return m_mode == LoadRecording || m_mode == SavePicture ? m_sts.OSC_Path : m_sts.GEN_Path;
+}
 
 bool FileDialog::open(int mode)
 {
-    if (mode < SaveBeforeDefault || mode > LoadRecording)
+    if (mode < SaveBeforeDefault || mode > SavePicture)
         return false;
     // Any dialog open before is dropped.
     m_mode = mode;
     m_action = (mode == LoadLayout || mode == LoadRecording) ? Action::Load : Action::Save;
-    m_ext = mode == LoadRecording ? QStringLiteral(".osc") : QStringLiteral(".loc");
+    m_ext = mode == LoadRecording ? QStringLiteral(".osc")
+            : mode == SavePicture ? QStringLiteral(".png")
+                                  : QStringLiteral(".loc");
     m_folder.clear();
     m_entries.clear();
     m_name.clear();
@@ -251,14 +256,18 @@ FileDialog::Outcome FileDialog::act()
             setNotice(QStringLiteral("File_Exists"));
             return Outcome::Exists;
         }
-        if (!save || !save(file)) {
-            // Never report a layout as saved that is not on disk; the name stays for another try.
+        const auto &writer = m_mode == SavePicture ? savePicture : save;
+        if (!writer || !writer(file)) {
+            // Never report a file as saved that is not on disk; the name stays for another try.
             if (m_messages)
                 m_messages->showMessage(5, QStringLiteral("MSG_Cannot_Save_File"), MsgColour::Error);
             return Outcome::SaveFailed;
         }
         if (m_messages)
-            m_messages->showMessage(3, QStringLiteral("MSG_GEN_Saved_Location"), MsgColour::Complete);
+            m_messages->showMessage(3,
+                                    QLatin1String(m_mode == SavePicture ? "MSG_OSC_Picture_Saved"
+                                                                        : "MSG_GEN_Saved_Location"),
+                                    MsgColour::Complete);
         if (postEvent)
             postEvent(CloseEvent, EventDelayMs);
         if (m_mode == SaveBeforeDefault) {

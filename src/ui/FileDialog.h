@@ -1,6 +1,7 @@
 #pragma once
 // The file dialog drawn inside the main window: saving and loading dashboard layouts (".loc" in
-// the layout folder GEN_Path) and loading oscilloscope recordings (".osc" in OSC_Path). This unit
+// the layout folder GEN_Path), loading oscilloscope recordings (".osc" in OSC_Path) and saving a
+// picture of an oscilloscope (".png" beside the recordings). This unit
 // is the dialog's model on the file system; FileDialogWidget shows it and forwards the clicks.
 // Writing and reading the files themselves belong to the layout and recording units, which the
 // program wires in through save and load.
@@ -25,7 +26,10 @@ QString shortenMiddle(const QString &text, double width,
 
 class FileDialog {
 public:
-    enum Mode { SaveBeforeDefault = 2, SaveLayout = 3, LoadLayout = 4, SaveThenLoad = 5, LoadRecording = 6 };
+    enum Mode {
+        SaveBeforeDefault = 2, SaveLayout = 3, LoadLayout = 4, SaveThenLoad = 5, LoadRecording = 6,
+        SavePicture = 7
+    };
     enum class Action { Save, Load };
     enum class Outcome {
         Nothing,     // no dialog open
@@ -54,7 +58,7 @@ public:
     // outlive the dialog; messages may be null.
     FileDialog(STS_Record &sts, const Paths &paths, Language &lang, MessageSink *messages);
 
-    // Opens the dialog in mode 2..6 (false for any other mode), dropping any dialog open before.
+    // Opens the dialog in mode 2..7 (false for any other mode), dropping any dialog open before.
     // A remembered folder that is gone is replaced by the default folder of its kind.
     bool open(int mode);
     // Event 16.
@@ -80,9 +84,10 @@ public:
     // The action button.
     Outcome act();
 
-    // Program wiring: write or read the file at path (false on failure); the default dashboard
-    // after a save in mode 2; events 16 and 17.
+    // Program wiring: write or read the file at path (false on failure), savePicture in mode 7;
+    // the default dashboard after a save in mode 2; events 16 and 17.
     std::function<bool(const QString &path)> save;
+    std::function<bool(const QString &path)> savePicture;
     std::function<bool(const QString &path)> load;
     std::function<void()> loadDefaultDashboard;
     std::function<void(int code, int delayMs)> postEvent;

@@ -250,12 +250,19 @@ constexpr BuiltIn BuiltInList[] = {
     // A connection that failed for want of a device, and where to choose one.
     {"MSG_Connect_No_Device", "Failed to connect: no device found. Choose the port or the device in "
                               "Settings (\u2261) \u2192 Connection."},
+    // The statistics and the picture of a shown recording (the diagram's context menu).
+    {"OSC_Statistics", "Statistics"},
+    {"OSC_Mean", "Mean"},
+    {"OSC_No_File_Shown", "Load a recording to see its statistics"},
+    {"OSC_Save_Picture", "Save picture"},
+    {"OSC_Save_Picture_Large", "Save picture, twice the size"},
+    {"MSG_OSC_Picture_Saved", "Picture saved"},
 };
 
 constexpr int BuiltInCount = int(std::size(BuiltInList));
 // The long-standing list and its order, then the program's own additions.
 constexpr int LongStandingCount = 223;
-static_assert(BuiltInCount == LongStandingCount + 35);
+static_assert(BuiltInCount == LongStandingCount + 41);
 
 struct Tables {
     QStringList keys;

@@ -146,12 +146,19 @@ SettingsRead ApplySettingsDefaults(Settings &settings, const Paths &paths, int w
     s.OSC_Scroll = true;
     s.OSC_Path = paths.oscilloscopeFolder;
 
-    settings.colours.general = {kLime, kLime,  kRed, kRed, kLime, kYellow, kRed,
-                                kGray, styleAccentColour(s.Style), kLime, kYellow, kBlue, kRed};
-    settings.colours.trace = kTraceColours;
-    settings.colours.scale = kScaleColours;
+    settings.colours = defaultColourTables(s.Style);
 
     return LoadSettings(settings, paths);
+}
+
+ColourTables defaultColourTables(const QString &style)
+{
+    ColourTables c;
+    c.general = {kLime, kLime,  kRed, kRed, kLime, kYellow, kRed,
+                 kGray, styleAccentColour(style), kLime, kYellow, kBlue, kRed};
+    c.trace = kTraceColours;
+    c.scale = kScaleColours;
+    return c;
 }
 
 SettingsRead LoadSettings(Settings &settings, const Paths &paths)

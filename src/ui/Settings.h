@@ -44,6 +44,9 @@ struct SettingsRead {
     bool damaged = false;
 };
 
+// The built-in colours: general (the current value's colour is the style's accent), traces, scales.
+ColourTables defaultColourTables(const QString &style);
+
 // Fills the record and the colour tables with the built-in defaults (the main window centred in a
 // work area of workAreaWidth x workAreaHeight), then overlays them from the settings file.
 SettingsRead ApplySettingsDefaults(Settings &settings, const Paths &paths, int workAreaWidth,

@@ -133,3 +133,39 @@ TEST_F(CliExport, APipeAsTheRecordingIsRefusedAtOnce)
     EXPECT_EQ(r.exitCode, 5);
     EXPECT_TRUE(r.err.contains("not a regular file")) << r.err.constData();
 }
+
+TEST_F(CliExport, AVehiclesIndexExportsItsFilesInTimeOrderAndNeverBecomesTheirOutput)
+{
+    // Log/AB1.log lists two drives of the car, the later one first.
+    const QString log = dir.filePath("Log");
+    ASSERT_TRUE(QDir().mkpath(log + "/AB1/2026.12"));
+    const QString morning = log + "/AB1/2026.12/AB1 2026.12.01 09_00.osc";
+    const QString noon = log + "/AB1/2026.12/AB1 2026.12.01 12_30.osc";
+    const auto dataFile = [](const char *time, int records) {
+        QByteArray b = QByteArray("  12026.12.01") + time + "QN-Sim ECU      2026-11-014.35";
+        for (int i = 0; i < records * 24; ++i)
+            b.append("\x05\x00", 2);
+        return b;
+    };
+    ASSERT_TRUE(writeFile(morning, dataFile("09_00", 2)));
+    ASSERT_TRUE(writeFile(noon, dataFile("12_30", 3)));
+    const QString index = log + "/AB1.log";
+    ASSERT_TRUE(writeFile(index, "[FILE]\nCountner=2\nName_1=AB1 2026.12.01 12_30.osc\n"
+                                 "Name_2=AB1 2026.12.01 09_00.osc\n"));
+
+    const QString out = dir.filePath("car.csv");
+    const CliRun r = runCli({"--export", index, "--csv", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QByteArray> lines = fileBytes(out).split('\n');
+    ASSERT_EQ(lines.size(), 8); // header, 2 rows, the pause, 3 rows, the end
+    EXPECT_TRUE(lines[1].startsWith("0,5,"));
+    EXPECT_TRUE(lines[2].startsWith("1000,5,"));
+    EXPECT_EQ(lines[3], "");
+    EXPECT_TRUE(lines[4].startsWith("12600000,5,")) << lines[4].constData(); // three and a half hours on
+
+    // None of the car's data files is ever the output.
+    const QByteArray kept = fileBytes(noon);
+    const CliRun refused = runCli({"--export", index, "--csv", noon, "--force"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(fileBytes(noon), kept);
+}

@@ -17,6 +17,7 @@
 #include "scope/ScopeFile.h"
 #include "scope/TForm_OSC.h"
 #include "scope/TraceGeometry.h"
+#include "scope/TraceStatistics.h"
 #include "ui/FileDialogWidget.h"
 #include "ui/Folders.h"
 #include "ui/StyleSheet.h"
@@ -27,6 +28,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTabWidget>
@@ -219,6 +222,89 @@ TEST_F(ScopeWindowTest, RecordSaveShowMeasureAndReplay)
     const QRect bar(track->mapTo(window.get(), QPoint(0, 0)), track->size());
     EXPECT_FALSE(label.intersects(bar));
     shot("scope-long-file-track.png");
+}
+
+TEST_F(ScopeWindowTest, ARightClickOnAShownFileGivesItsStatisticsAndItsPicture)
+{
+    // R.P.M. rises by one a record; the window shows the first 100 records of 250 ms.
+    const QString file = dir.filePath("drive.osc");
+    ASSERT_TRUE(test::writeFile(file, test::standardFile("250", 300, [](int r, int c) {
+        return int16_t(c == 1 ? 800 + r : r % 50 - 20);
+    })));
+    core->scope.selected = 0;
+    ASSERT_TRUE(core->scope.loadFile(file));
+    QApplication::processEvents();
+    DashImageWidget *d = diagram(0);
+    ASSERT_NE(d, nullptr);
+    const int meter = rec(0).Meter;
+
+    const auto rightClick = [&] {
+        const QPointF at(d->width() / 2.0, d->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, d->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(d, &press);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(), d->mapToGlobal(at.toPoint()));
+        QApplication::sendEvent(d, &menu);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, d->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(d, &release);
+        return window->scopes()->contextMenu();
+    };
+    QMenu *menu = rightClick();
+    ASSERT_NE(menu, nullptr);
+    // The right click is no press: no cursor moved, no yardstick line.
+    EXPECT_EQ(rec(0).Meter, meter);
+    EXPECT_EQ(rec(0).Line_1, -1);
+    QStringList entries;
+    for (QAction *a : menu->actions())
+        entries << a->text();
+    EXPECT_EQ(entries, QStringList({"Statistics", "Save picture", "Save picture, twice the size"}));
+
+    // Statistics: on the oscilloscope form, a row per shown trace after the row that explains them.
+    menu->actions().at(0)->trigger();
+    menu->hide(); // as a click on the entry does
+    TForm_OSC *form = window->oscilloscopeForm();
+    ASSERT_TRUE(waitFor([&] { return form->isOpen(); }));
+    EXPECT_EQ(form->Label_Header->text(), QStringLiteral("Statistics"));
+    int shown = 0;
+    for (int c = 1; c <= 24; ++c)
+        shown += channelShown(rec(0), rec(0).file, c) ? 1 : 0;
+    ASSERT_EQ(form->itemCount(), 1 + shown);
+    EXPECT_EQ(form->item(0)->text(), QStringLiteral("Minimum / Mean / Maximum"));
+    EXPECT_EQ(form->item(0)->detail(), QStringLiteral("00:00:00.000 \u2013 00:00:24.750 (24.750 sec)"));
+    EXPECT_EQ(form->item(1)->text(), QStringLiteral("R.P.M.  800 / 850 / 899"));
+    EXPECT_EQ(form->item(1)->detail(), QStringLiteral("\u2193 00:00:00.000   \u2191 00:00:24.750"));
+    // Whole: no row's text or detail is wider than its label.
+    for (int i = 0; i < form->itemCount(); ++i)
+        for (QLabel *label : {form->item(i)->textLabel(), form->item(i)->detailLabel()})
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << qPrintable(label->text());
+    shot("scope-statistics.png");
+    form->closeForm();
+
+    // The picture through the file dialog, at the size shown and twice that.
+    QWidget *panel = window->dashboard()->objectPanel(rec(0).Box);
+    for (int factor : {1, 2}) {
+        menu = rightClick();
+        ASSERT_NE(menu, nullptr);
+        menu->actions().at(factor)->trigger();
+        menu->hide();
+        ASSERT_TRUE(core->dialog.isOpen());
+        EXPECT_EQ(core->dialog.mode(), FileDialog::SavePicture);
+        const QString name = QStringLiteral("drive-%1").arg(factor);
+        core->dialog.setName(name);
+        EXPECT_EQ(core->dialog.act(), FileDialog::Outcome::Saved);
+        const QImage picture(QDir(core->settings.sts.OSC_Path).filePath(name + QStringLiteral(".png")));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.width(), panel->width() * factor);
+        EXPECT_GT(picture.height(), panel->height() * factor); // the names' line below the object
+        ASSERT_TRUE(waitFor([&] { return !core->dialog.isOpen(); }));
+    }
+
+    // Without a file shown there are no statistics to give: no menu.
+    core->scope.closeFile(0);
+    QApplication::processEvents();
+    EXPECT_EQ(rightClick(), nullptr);
 }
 
 TEST_F(ScopeWindowTest, ClosingWhileRecordingKeepsEverySampleTaken)

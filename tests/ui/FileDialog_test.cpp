@@ -148,10 +148,41 @@ TEST_F(FileDialogTest, ListsFoldersFirstThenFilesOfTheExtension)
 
 TEST_F(FileDialogTest, ModesOutsideTheTableAreRefused)
 {
-    for (int mode : {0, 1, 7, 255})
+    for (int mode : {0, 1, 8, 255})
         EXPECT_FALSE(dlg.open(mode)) << mode;
     EXPECT_FALSE(dlg.isOpen());
     EXPECT_EQ(dlg.act(), FileDialog::Outcome::Nothing);
+}
+
+TEST_F(FileDialogTest, APictureGoesBesideTheRecordingsThroughItsOwnWriter)
+{
+    QDir().mkpath(paths.oscilloscopeFolder);
+    writeFile(paths.oscilloscopeFolder + QStringLiteral("/drive.osc"), "rec");
+    writeFile(paths.oscilloscopeFolder + QStringLiteral("/old.png"), "png");
+    std::vector<QString> pictures;
+    bool pictureWorks = false;
+    dlg.savePicture = [&](const QString &path) {
+        pictures.push_back(path);
+        return pictureWorks && writeFile(path, "picture");
+    };
+    ASSERT_TRUE(dlg.open(FileDialog::SavePicture));
+    EXPECT_EQ(dlg.action(), FileDialog::Action::Save);
+    EXPECT_EQ(dlg.currentFolder(), paths.oscilloscopeFolder);
+    EXPECT_EQ(names(), (std::vector<QString>{"old.png"}));
+    // A picture that is there already is never written over.
+    dlg.clickItem(0);
+    EXPECT_EQ(dlg.act(), FileDialog::Outcome::Exists);
+    // A writer that fails is said so, and nothing is reported saved.
+    dlg.setName(QStringLiteral("drive"));
+    EXPECT_EQ(dlg.act(), FileDialog::Outcome::SaveFailed);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown.back().key, QStringLiteral("MSG_Cannot_Save_File"));
+    pictureWorks = true;
+    EXPECT_EQ(dlg.act(), FileDialog::Outcome::Saved);
+    EXPECT_EQ(pictures.back(), paths.oscilloscopeFolder + QStringLiteral("/drive.png"));
+    EXPECT_EQ(readFile(pictures.back()), QByteArray("picture"));
+    EXPECT_EQ(sink.shown.back().key, QStringLiteral("MSG_OSC_Picture_Saved"));
+    EXPECT_TRUE(saved.empty()); // the layout writer is not asked
 }
 
 TEST_F(FileDialogTest, FolderItemsNavigateFileItemsFillTheName)

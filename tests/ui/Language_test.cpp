@@ -46,9 +46,9 @@ TEST(LanguageBuiltIn, ListHasItsKeysInOrder)
     const QStringList &keys = Language::builtInKeys();
     const QStringList &texts = Language::builtInTexts();
     // The 223 long-standing keys in their places, then the program's own messages.
-    ASSERT_EQ(Language::builtInCount(), 258);
-    ASSERT_EQ(keys.size(), 258);
-    ASSERT_EQ(texts.size(), 258);
+    ASSERT_EQ(Language::builtInCount(), 264);
+    ASSERT_EQ(keys.size(), 264);
+    ASSERT_EQ(texts.size(), 264);
     EXPECT_EQ(keys[0], "Settings");
     EXPECT_EQ(keys[14], "Gas");
     EXPECT_EQ(keys[70], "Drives");

@@ -156,6 +156,9 @@ TEST(TextSources, NoSentenceIsWrittenIntoTheCode)
         // shown after a translated message and printed by qndiag-cli, like the system's own.
         QStringLiteral("platform/OutsideFile.cpp"), QStringLiteral("platform/FolderLock.cpp"),
         QStringLiteral("platform/FileChecks.cpp"),
+        // The drive report and the vehicle export of qndiag-cli: English, like the monitor's CSV.
+        QStringLiteral("scope/DriveReport.cpp"), QStringLiteral("scope/QtDriveReport.cpp"),
+        QStringLiteral("scope/VehicleLog.cpp"),
     };
     const QSet<QString> allowed = {
         // The settings menu's detail of the optimal-mode ranges, the names of the range's ends.
@@ -187,6 +190,7 @@ TEST(TextSources, NoSentenceIsWrittenIntoTheCode)
         QStringLiteral("the folder %1 is not there"),
         QStringLiteral("cannot read %1: %2"),
         QStringLiteral("%1 cannot be read and is left as it is"),
+        QStringLiteral("the file became shorter"),
     };
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     QStringList found;

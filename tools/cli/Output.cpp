@@ -26,10 +26,10 @@ OutputPlan planOutput(const QString &out, const QString &input, bool force)
     if (out.isEmpty() || out == QLatin1String("-"))
         return {OutputKind::StandardOutput, {}};
     if (!input.isEmpty() && sameFile(out, input))
-        return {OutputKind::Refused, QStringLiteral("%1 is the file being read or recorded; the CSV needs another file").arg(out)};
+        return {OutputKind::Refused, QStringLiteral("%1 is the file being read or recorded; the output needs another file").arg(out)};
     // A legacy recording is read with its tag file: that is input as well.
     if (const QString tag = input.isEmpty() ? QString() : findTagFile(input); !tag.isEmpty() && sameFile(out, tag))
-        return {OutputKind::Refused, QStringLiteral("%1 is the tag file of the recording being read; the CSV needs another file").arg(out)};
+        return {OutputKind::Refused, QStringLiteral("%1 is the tag file of the recording being read; the output needs another file").arg(out)};
     const QFileInfo target(out);
     if (!target.exists())
         return {target.isSymLink() ? OutputKind::Refused : OutputKind::NewFile,

@@ -15,9 +15,10 @@ void printErr(const QString &text);
 // One line on standard output.
 void printOut(const QString &line);
 
-// Where a CSV (--csv OUT) goes. A device or a pipe is written as it is and never removed; a new
-// file is made only where none is; an existing file is replaced only with --force; the file that
-// is read or recorded (input) is never the output, whatever the spelling or link that names it.
+// Where a CSV (--csv OUT) or a report (--pdf, --png) goes. A device or a pipe is written as it is
+// and never removed; a new file is made only where none is; an existing file is replaced only with
+// --force; the file that is read or recorded (input) is never the output, whatever the spelling or
+// link that names it.
 enum class OutputKind { StandardOutput, Stream, NewFile, Replace, Refused };
 struct OutputPlan {
     OutputKind kind = OutputKind::Refused;

@@ -1,14 +1,17 @@
 // qndiag-cli: poll an ECU on a serial port from a terminal and print, log or record its live
-// values; turn a recording or data log file into CSV.
+// values; turn a recording or data log file into CSV or a one-page drive report.
 
 #include "Monitor.h"
 #include "Output.h"
+#include "Report.h"
 #include "app/Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include "platform/TerminationSignals.h"
 #include "scope/ScopeFile.h"
+#include "scope/VehicleLog.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 
@@ -17,6 +20,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -26,14 +31,15 @@ using qn::cli::printErr;
 // the exit codes.
 const char *const HelpText = R"(Usage: qndiag-cli --port PATH [options]
        qndiag-cli --export FILE [--csv OUT [--force]]
+       qndiag-cli --report FILE --pdf OUT [--png OUT] [--from S] [--to S] [--channels LIST]
 
 The headless monitor of QN Diag. It opens the serial port, runs the connect sequence (identity, car
 number, configuration) and polls the ECU's live values as the window does. When the link is up it
 prints "connected name=... version=... date=... car=... firmware=...", then a line of the 24 values
 with their units once a second, or with --csv a row per answer. It records the live values as the
 oscilloscope does (--record), keeps the per-vehicle data log (--log) and writes a recording or a
-data log file as CSV (--export). Text from the ECU or the system is printed with control
-characters escaped (\x1b).
+data log file as CSV (--export) or as a one-page drive report (--report). Text from the ECU or the
+system is printed with control characters escaped (\x1b).
 
 Options:
   -h, --help           Show this text and exit.
@@ -45,7 +51,7 @@ Options:
                        standard output); with --export, where the CSV goes. A new file, a device
                        or a pipe; an existing file only with --force, and never the file recorded
                        or exported. An exported table takes the name only when it is whole.
-  --force              Let --csv replace a file that exists.
+  --force              Let --csv, --pdf or --png replace a file that exists.
   --log [DIR]          Write the per-vehicle data log, as the window does, into the Log folder of
                        the program's data folder, or into DIR; prints "log FILE" when it begins
                        writing to a data file. A folder another program logs into is refused.
@@ -54,7 +60,17 @@ Options:
                        which the file is named as the window names it; prints "recording PATH".
                        A folder another qndiag-cli records into is refused.
   --export FILE        Write a recording or data log FILE as CSV to --csv OUT or standard output.
-                       Only a regular file is exported: a pipe or a device is refused.
+                       Only a regular file is exported: a pipe or a device is refused. A
+                       vehicle's index (<car>.log in the log folder) exports all its data files in
+                       time order, an empty row between two files.
+  --report FILE        A one-page drive report of a recording or data log FILE: its identity, every
+                       channel's minimum, mean and maximum with their times, and the chosen
+                       channels drawn with a time axis; prints "report OUT" for each page written.
+  --pdf OUT            Where the report goes as PDF (A4); an existing file only with --force.
+  --png OUT            Where the report goes as a PNG picture (1240 x 1754).
+  --from S, --to S     The report's range in seconds from the start of the file (default: all).
+  --channels LIST      The channels drawn: numbers or English short names, comma-separated
+                       ("1,Gas,12"); default: those the oscilloscope shows at first.
 
 Exit codes: 0 after --seconds, --answers or Ctrl-C, 2 wrong usage (an existing --csv file without
 --force included), 3 the port cannot be opened or the connection fails, 4 the link is lost, 5 a
@@ -66,14 +82,29 @@ file cannot be read or written, or the recording or log folder is in use.
 int exportFile(const QString &file, const QString &out, bool force)
 {
     // The recording is checked before OUT is touched: a pipe or a file that is no recording
-    // never costs the user a file.
-    qn::TraceFileInfo info;
+    // never costs the user a file. A vehicle's index stands for all its data files.
+    std::vector<qn::VehiclePart> parts;
     QString error;
-    if (!qn::inspectTraceFile(file, info, &error)) {
-        printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
-        return qn::cli::FileError;
+    const bool vehicle = qn::isVehicleIndex(file);
+    if (vehicle) {
+        QStringList skipped;
+        if (!qn::readVehicleLog(file, parts, &skipped, &error)) {
+            printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
+            return qn::cli::FileError;
+        }
+        for (const QString &why : skipped)
+            printErr(QStringLiteral("left out %1").arg(why));
+    } else {
+        qn::TraceFileInfo info;
+        if (!qn::inspectTraceFile(file, info, &error)) {
+            printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
+            return qn::cli::FileError;
+        }
     }
-    const qn::cli::OutputPlan plan = qn::cli::planOutput(out, file, force);
+    qn::cli::OutputPlan plan = qn::cli::planOutput(out, file, force);
+    for (const qn::VehiclePart &part : parts)
+        if (plan.kind != qn::cli::OutputKind::Refused)
+            plan = qn::cli::planOutput(out, part.path, force);
     if (plan.kind == qn::cli::OutputKind::Refused) {
         printErr(plan.error);
         return qn::cli::Usage;
@@ -106,7 +137,8 @@ int exportFile(const QString &file, const QString &out, bool force)
         printErr(QStringLiteral("cannot write %1: %2").arg(out, target->errorString()));
         return qn::cli::FileError;
     }
-    if (qn::exportCsv(file, *target, language, &error) < 0) {
+    if ((vehicle ? qn::exportVehicleCsv(parts, *target, language, &error)
+                 : qn::exportCsv(file, *target, language, &error)) < 0) {
         printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
         return qn::cli::FileError; // an unfinished table never takes OUT's name
     }
@@ -117,11 +149,25 @@ int exportFile(const QString &file, const QString &out, bool force)
     return qn::cli::Ok;
 }
 
+// A report measures and draws text: that wants the GUI library, without a display.
+bool wantsReport(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const bool report = wantsReport(argc, argv);
+    if (report)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        report ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("qndiag-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral("%1 (%2)").arg(QLatin1String(qn::ProgramVersion),
                                                                           QLatin1String(qn::BuildDate)));
@@ -141,6 +187,13 @@ int main(int argc, char **argv)
     const QCommandLineOption logOpt(QStringLiteral("log"), QString());
     const QCommandLineOption logEveryOpt(QStringLiteral("log-every"), QString(), QStringLiteral("N"));
     parser.addOptions({portOpt, secondsOpt, answersOpt, csvOpt, forceOpt, logOpt, logEveryOpt, recordOpt, exportOpt});
+    const QCommandLineOption reportOpt(QStringLiteral("report"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption pdfOpt(QStringLiteral("pdf"), QString(), QStringLiteral("OUT"));
+    const QCommandLineOption pngOpt(QStringLiteral("png"), QString(), QStringLiteral("OUT"));
+    const QCommandLineOption fromOpt(QStringLiteral("from"), QString(), QStringLiteral("S"));
+    const QCommandLineOption toOpt(QStringLiteral("to"), QString(), QStringLiteral("S"));
+    const QCommandLineOption channelsOpt(QStringLiteral("channels"), QString(), QStringLiteral("LIST"));
+    parser.addOptions({reportOpt, pdfOpt, pngOpt, fromOpt, toOpt, channelsOpt});
     // --log takes an optional folder, which the parser cannot express: it is taken out first.
     QStringList arguments = app.arguments();
     bool log = false;
@@ -171,6 +224,27 @@ int main(int argc, char **argv)
         return qn::cli::Ok;
     }
 
+    if (parser.isSet(reportOpt)) {
+        if (parser.isSet(portOpt) || parser.isSet(recordOpt) || parser.isSet(exportOpt) || parser.isSet(csvOpt)) {
+            printErr(QStringLiteral("--report reads a file; it takes no --port, --record, --export or --csv"));
+            return qn::cli::Usage;
+        }
+        qn::cli::ReportRequest request;
+        request.file = parser.value(reportOpt);
+        request.pdf = parser.value(pdfOpt);
+        request.png = parser.value(pngOpt);
+        request.from = parser.value(fromOpt);
+        request.to = parser.value(toOpt);
+        request.channels = parser.value(channelsOpt);
+        request.force = parser.isSet(forceOpt);
+        request.programDir = QCoreApplication::applicationDirPath();
+        return qn::cli::writeReport(request);
+    }
+    if (parser.isSet(pdfOpt) || parser.isSet(pngOpt) || parser.isSet(fromOpt) || parser.isSet(toOpt) ||
+        parser.isSet(channelsOpt)) {
+        printErr(QStringLiteral("--pdf, --png, --from, --to and --channels go with --report"));
+        return qn::cli::Usage;
+    }
     if (parser.isSet(exportOpt)) {
         if (parser.isSet(portOpt) || parser.isSet(recordOpt)) {
             printErr(QStringLiteral("--export reads a file; it takes no --port or --record"));

@@ -1,0 +1,224 @@
+#include "scope/DriveReport.h"
+
+#include "records/LiveValues.h"
+#include "records/ScaleGroups.h"
+#include "scope/ScopeFile.h"
+#include "ui/Language.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qn {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString field(const QByteArray &header, int from, int length)
+{
+    return QString::fromLatin1(header.mid(from, length)).trimmed();
+}
+
+// The samples a diagram shows of records [first, first + count): every record when they fit,
+// otherwise per stretch of records the lowest and the highest value of each channel, in the order
+// they occur.
+bool readTrace(QFile &f, const TraceFormat &fmt, int64_t first, int64_t count, OSC_Record &rec, QString *error)
+{
+    const int N = fmt.channels;
+    const int capacity = TraceWords / N;
+    const int pairs = capacity / 2;
+    const bool whole = count <= capacity;
+    const int samples = whole ? int(count) : 2 * pairs;
+    std::vector<int16_t> block;
+    int k = 0;
+    const int stretches = whole ? 1 : pairs;
+    for (int s = 0; s < stretches; ++s) {
+        const int64_t from = whole ? first : first + count * s / pairs;
+        const int64_t to = whole ? first + count : first + count * (s + 1) / pairs;
+        const int64_t n = to - from;
+        block.resize(size_t(n * N));
+        const qint64 bytes = n * fmt.recordSize;
+        if (!f.seek(fmt.headerSize + from * fmt.recordSize) ||
+            f.read(reinterpret_cast<char *>(block.data()), bytes) != bytes) {
+            setError(error, f.error() != QFileDevice::NoError ? f.errorString()
+                                                              : QStringLiteral("the file became shorter"));
+            return false;
+        }
+        if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+            for (int16_t &w : block)
+                w = qFromLittleEndian(w);
+        if (whole) {
+            std::copy(block.begin(), block.end(), rec.Data.begin());
+            k = int(n);
+            break;
+        }
+        for (int c = 0; c < N; ++c) {
+            int64_t lo = 0, hi = 0;
+            for (int64_t r = 1; r < n; ++r) {
+                if (block[size_t(r * N + c)] < block[size_t(lo * N + c)])
+                    lo = r;
+                if (block[size_t(r * N + c)] > block[size_t(hi * N + c)])
+                    hi = r;
+            }
+            rec.Data[size_t(k * N + c)] = block[size_t(std::min(lo, hi) * N + c)];
+            rec.Data[size_t((k + 1) * N + c)] = block[size_t(std::max(lo, hi) * N + c)];
+        }
+        k += 2;
+    }
+    rec.Seek = samples * N;
+    rec.Exp = uint8_t(std::max(1, samples));
+    return true;
+}
+
+// Each drawn group's full scale: the smallest of its steps that holds every drawn sample.
+void fitRanges(OSC_Record &rec, const TraceFormat &fmt, const std::vector<int> &channels)
+{
+    const int present = rec.Seek / fmt.channels;
+    for (int g = 1; g <= ScaleGroupCount; ++g) {
+        double need = 0;
+        bool drawn = false;
+        for (int c : channels) {
+            if (scaleGroupOfParameter(fmt.parameterOf(c)) != g)
+                continue;
+            drawn = true;
+            for (int k = 0; k < present; ++k)
+                need = std::max(need, rec.Data[size_t(k * fmt.channels + c - 1)] * drawFactor(c));
+        }
+        if (!drawn)
+            continue;
+        int range = scaleBounds(g).minimum;
+        for (int guard = 0; range < need && guard < 10000; ++guard) {
+            const int next = steppedRange(g, range, true);
+            if (next == range)
+                break;
+            range = next;
+        }
+        rec.Range[size_t(g)] = range;
+    }
+}
+
+} // namespace
+
+bool parseReportChannels(const QString &text, const TraceFormat &format, Language &english, std::vector<int> &out,
+                         QString *error)
+{
+    out.clear();
+    if (text.trimmed().isEmpty()) {
+        const OSC_Record usual = OSC_Record::defaults();
+        for (int c = 1; c <= format.channels; ++c)
+            if (usual.view(format.parameterOf(c)))
+                out.push_back(c);
+        return true;
+    }
+    Language::Session session(english);
+    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString want = item.trimmed();
+        bool isNumber = false;
+        const int number = want.toInt(&isNumber);
+        int found = 0;
+        for (int c = 1; c <= format.channels && !found; ++c)
+            if (isNumber ? c == number : shortName(format.parameterOf(c), english).compare(want, Qt::CaseInsensitive) == 0)
+                found = c;
+        if (!found) {
+            setError(error, QStringLiteral("no channel %1 in this file").arg(want));
+            return false;
+        }
+        if (std::find(out.begin(), out.end(), found) == out.end())
+            out.push_back(found);
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+QString carOfDataFile(const QString &path)
+{
+    const QFileInfo file(path);
+    const QDir month = file.dir();
+    const QString car = QFileInfo(month.absolutePath()).dir().dirName();
+    static const QRegularExpression monthName(QStringLiteral("^\\d{4}\\.\\d{2}$"));
+    if (!monthName.match(month.dirName()).hasMatch() || car.isEmpty() ||
+        !file.fileName().startsWith(car + QLatin1Char(' ')))
+        return QString();
+    return car;
+}
+
+bool reportRecords(const TraceFormat &format, int64_t records, const ReportRange &range, int64_t &first,
+                   int64_t &end)
+{
+    const double period = std::max<double>(1, format.period);
+    // The first record at or after a time.
+    const auto recordAt = [&](double seconds) {
+        return std::clamp<int64_t>(int64_t(std::ceil(seconds * 1000 / period - 1e-9)), 0, records);
+    };
+    first = recordAt(std::max(0.0, range.fromSeconds));
+    // The last record at or before the end time is included.
+    end = range.toSeconds < 0
+              ? records
+              : std::clamp<int64_t>(int64_t(std::floor(range.toSeconds * 1000 / period + 1e-9)) + 1, 0, records);
+    return end > first;
+}
+
+bool buildDriveReport(const QString &path, const ReportRange &range, const std::vector<int> &channels,
+                      DriveReport &out, QString *error)
+{
+    TraceFileInfo info;
+    if (!inspectTraceFile(path, info, error))
+        return false;
+    const TraceFormat &fmt = info.format;
+    out = DriveReport{};
+    out.path = path;
+    out.format = fmt;
+    out.fileRecords = info.records;
+    out.channels = channels;
+    for (int c : channels)
+        if (c < 1 || c > fmt.channels) {
+            setError(error, QStringLiteral("no channel %1 in this file").arg(c));
+            return false;
+        }
+
+    int64_t first = 0, end = 0;
+    if (!reportRecords(fmt, info.records, range, first, end)) {
+        setError(error, QStringLiteral("the time range holds no record (the file spans %1 s)")
+                            .arg(double(std::max<int64_t>(0, info.records - 1)) * fmt.period / 1000, 0, 'f', 3));
+        return false;
+    }
+    if (!fileStatistics(path, first, end - first, out.statistics, error))
+        return false;
+
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, f.errorString());
+        return false;
+    }
+    if (!fmt.legacy) {
+        const QByteArray header = f.read(HeaderSize);
+        out.started = headerDateTime(header);
+        out.ecuName = field(header, 18, 16);
+        out.ecuDate = field(header, 34, 10);
+        out.ecuVersion = field(header, 44, 4);
+    }
+    out.car = carOfDataFile(path);
+
+    out.trace = OSC_Record::defaults();
+    out.trace.file = fmt;
+    out.trace.View.fill(false);
+    for (int c : channels)
+        out.trace.View[size_t(fmt.parameterOf(c))] = true;
+    out.trace.Index = fmt.headerSize + first * fmt.recordSize;
+    if (!readTrace(f, fmt, first, end - first, out.trace, error))
+        return false;
+    fitRanges(out.trace, fmt, channels);
+    return true;
+}
+
+} // namespace qn

@@ -1,0 +1,126 @@
+#include "Report.h"
+
+#include "Output.h"
+#include "scope/DriveReport.h"
+#include "scope/QtDriveReport.h"
+#include "scope/ScopeFile.h"
+#include "ui/Language.h"
+#include "ui/STS_Record.h"
+#include "ui/Settings.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+#include <functional>
+
+namespace qn::cli {
+
+namespace {
+
+bool seconds(const QString &text, double &out)
+{
+    bool ok = false;
+    out = text.toDouble(&ok);
+    return ok && out >= 0 && std::isfinite(out);
+}
+
+// Writes one output through the same rules as the CSV: a new file, or an existing one with
+// --force, never the input; taken as its name only when whole.
+int writeOne(const QString &out, const QString &input, bool force,
+             const std::function<bool(QIODevice &, QString *)> &write)
+{
+    const OutputPlan plan = planOutput(out, input, force);
+    if (plan.kind == OutputKind::Refused) {
+        printErr(plan.error);
+        return Usage;
+    }
+    QSaveFile whole(out);
+    QFile stream;
+    QFileDevice *target = &whole;
+    bool ok;
+    if (plan.kind == OutputKind::StandardOutput) {
+        target = &stream;
+        ok = stream.open(stdout, QIODevice::WriteOnly);
+    } else if (plan.kind == OutputKind::Stream) {
+        target = &stream;
+        stream.setFileName(out);
+        ok = stream.open(QIODevice::WriteOnly);
+    } else {
+        ok = whole.open(QIODevice::WriteOnly);
+    }
+    QString error;
+    if (!ok || !write(*target, &error) || (target == &whole ? !whole.commit() : !stream.flush())) {
+        printErr(QStringLiteral("cannot write %1: %2").arg(out, error.isEmpty() ? target->errorString() : error));
+        return FileError;
+    }
+    printOut(QStringLiteral("report %1").arg(out));
+    return Ok;
+}
+
+} // namespace
+
+int writeReport(const ReportRequest &request)
+{
+    if (request.pdf.isEmpty() && request.png.isEmpty()) {
+        printErr(QStringLiteral("--report wants --pdf OUT or --png OUT"));
+        return Usage;
+    }
+    ReportRange range;
+    if (!request.from.isEmpty() && !seconds(request.from, range.fromSeconds)) {
+        printErr(QStringLiteral("--from wants seconds from the start of the file"));
+        return Usage;
+    }
+    if (!request.to.isEmpty() && !seconds(request.to, range.toSeconds)) {
+        printErr(QStringLiteral("--to wants seconds from the start of the file"));
+        return Usage;
+    }
+    if (range.toSeconds >= 0 && range.toSeconds < range.fromSeconds) {
+        printErr(QStringLiteral("--to comes before --from"));
+        return Usage;
+    }
+    TraceFileInfo info;
+    QString error;
+    if (!inspectTraceFile(request.file, info, &error)) {
+        printErr(QStringLiteral("cannot report %1: %2").arg(request.file, error));
+        return FileError;
+    }
+    // Names and units in English, whatever language the window uses.
+    STS_Record settings;
+    settings.Run_App = true;
+    settings.Language = QStringLiteral("English");
+    Language language(settings, request.programDir + QStringLiteral("/Language"), QStringLiteral("en"));
+    std::vector<int> channels;
+    if (!parseReportChannels(request.channels, info.format, language, channels, &error)) {
+        printErr(QStringLiteral("--channels: %1").arg(error));
+        return Usage;
+    }
+    int64_t first = 0, end = 0;
+    if (!reportRecords(info.format, info.records, range, first, end)) {
+        printErr(QStringLiteral("the time range holds no record of %1").arg(request.file));
+        return Usage;
+    }
+    DriveReport report;
+    if (!buildDriveReport(request.file, range, channels, report, &error)) {
+        printErr(QStringLiteral("cannot report %1: %2").arg(request.file, error));
+        return FileError;
+    }
+    const ColourTables colours = defaultColourTables(QString());
+    if (!request.pdf.isEmpty()) {
+        const int code = writeOne(request.pdf, request.file, request.force, [&](QIODevice &out, QString *e) {
+            return QtDriveReport::writePdf(out, report, colours, language, e);
+        });
+        if (code != Ok)
+            return code;
+    }
+    if (!request.png.isEmpty()) {
+        const int code = writeOne(request.png, request.file, request.force, [&](QIODevice &out, QString *e) {
+            return QtDriveReport::writePng(out, report, colours, language, e);
+        });
+        if (code != Ok)
+            return code;
+    }
+    return Ok;
+}
+
+} // namespace qn::cli
