@@ -162,57 +162,62 @@ void StatusStrip::rotationTick()
     showOnce(e.key, e.colour);
 }
 
-void StatusStrip::processStatus(uint8_t statusByte)
+std::vector<StatusStrip::Change> StatusStrip::changes(uint8_t before, uint8_t after)
 {
-    if (m_deps.connected && !m_deps.connected())
-        return;
-    const uint8_t changed = statusByte ^ m_old;
+    std::vector<Change> out;
+    const uint8_t changed = after ^ before;
     if (changed == 0)
-        return;
-    const Language::Session session(m_deps.language);
-    const auto &general = m_deps.colours.general;
-    const uint32_t action = general[Msg_Action];
-    const uint32_t complete = general[Msg_Complite];
-    const uint32_t warning = general[Msg_Warning];
-    const auto isSet = [statusByte](uint8_t bit) { return (statusByte & bit) != 0; };
-    const auto k = [](const char *name) { return QString::fromLatin1(name); };
+        return out;
+    const auto isSet = [after](uint8_t bit) { return (after & bit) != 0; };
 
     if (changed & 0x01) {
         if (isSet(0x01)) {
-            remove(k("IND_Engine_off"));
-            showOnce(k("IND_Engine_on"), complete);
+            out.push_back({Change::End, "IND_Engine_off", Msg_Warning});
+            out.push_back({Change::Once, "IND_Engine_on", Msg_Complite});
         } else {
-            add(k("IND_Engine_off"), warning);
+            out.push_back({Change::Begin, "IND_Engine_off", Msg_Warning});
         }
     }
     if (changed & 0x02) {
         if (isSet(0x02)) {
-            remove(k("IND_Low_pressure"));
-            showOnce(k("IND_Normal_pressure"), complete);
+            out.push_back({Change::End, "IND_Low_pressure", Msg_Warning});
+            out.push_back({Change::Once, "IND_Normal_pressure", Msg_Complite});
         } else {
-            add(k("IND_Low_pressure"), warning);
+            out.push_back({Change::Begin, "IND_Low_pressure", Msg_Warning});
         }
     }
-    if (changed & 0x04) {
-        if (isSet(0x04))
-            add(k("IND_Not_Save_Data"), warning);
-        else
-            remove(k("IND_Not_Save_Data"));
-    }
+    if (changed & 0x04)
+        out.push_back({isSet(0x04) ? Change::Begin : Change::End, "IND_Not_Save_Data", Msg_Warning});
     if ((changed & 0x08) && isSet(0x08))
-        showOnce(k("IND_Save_Data"), complete);
+        out.push_back({Change::Once, "IND_Save_Data", Msg_Complite});
     struct Held {
         uint8_t bit;
         const char *key;
     };
     for (const Held &h : {Held{0x10, "IND_Preheating"}, Held{0x20, "IND_Cruise"},
                           Held{0x40, "IND_Cut_Off"}}) {
-        if (!(changed & h.bit))
-            continue;
-        if (isSet(h.bit))
-            add(k(h.key), action);
-        else
-            remove(k(h.key));
+        if (changed & h.bit)
+            out.push_back({isSet(h.bit) ? Change::Begin : Change::End, h.key, Msg_Action});
+    }
+    return out;
+}
+
+void StatusStrip::processStatus(uint8_t statusByte)
+{
+    if (m_deps.connected && !m_deps.connected())
+        return;
+    if (statusByte == m_old)
+        return;
+    const Language::Session session(m_deps.language);
+    const auto &general = m_deps.colours.general;
+    for (const Change &c : changes(m_old, statusByte)) {
+        const QString key = QString::fromLatin1(c.key);
+        const uint32_t colour = general[static_cast<size_t>(c.colourRole)];
+        switch (c.kind) {
+        case Change::Begin: add(key, colour); break;
+        case Change::End: remove(key); break;
+        case Change::Once: showOnce(key, colour); break;
+        }
     }
     m_old = statusByte;
     notify();
