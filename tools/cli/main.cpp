@@ -1,6 +1,7 @@
 // qndiag-cli: poll an ECU on a serial port from a terminal and print, log or record its live
 // values; turn a recording or data log file into CSV.
 
+#include "BrokerSettings.h"
 #include "Monitor.h"
 #include "Output.h"
 #include "app/Version.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -55,9 +57,25 @@ Options:
                        A folder another qndiag-cli records into is refused.
   --export FILE        Write a recording or data log FILE as CSV to --csv OUT or standard output.
                        Only a regular file is exported: a pipe or a device is refused.
+  --mqtt URL           Publish the car's status, live values, events and configuration to an MQTT
+                       broker: mqtt://[HOST][:PORT]/PREFIX, or mqtts://... for TLS (HOST
+                       localhost, PORT 1883 or 8883 by default). The topics are
+                       PREFIX/CAR/status, live, event and config, CAR the car number made safe
+                       for a topic ("Noname" for none). Polling, the CSV, the log and the recording
+                       never wait for the broker: while it is away up to 10000 messages wait (the
+                       oldest dropped past that), it is tried again after 1 to 30 s, and a line
+                       on stderr says when it is lost and back.
+  --mqtt-credentials FILE
+                       The broker's user name (first line of FILE) and password (second line);
+                       never on the command line, where ps shows it. Keep FILE at mode 600.
+  --mqtt-ca FILE       The CA certificate (PEM) that signed an mqtts:// broker's certificate;
+                       without it the system's certificates.
+  --mqtt-every S       A live message with the latest values every S seconds (1 to 3600) instead
+                       of one per answer.
+  --mqtt-qos N         0 (default: at most once) or 1 (at least once, the broker confirms).
 
 Exit codes: 0 after --seconds, --answers or Ctrl-C, 2 wrong usage (an existing --csv file without
---force included), 3 the port cannot be opened or the connection fails, 4 the link is lost, 5 a
+--force, a bad --mqtt URL, an unreadable CA or credentials file included), 3 the port cannot be opened or the connection fails, 4 the link is lost, 5 a
 file cannot be read or written, or the recording or log folder is in use.
 )";
 
@@ -117,6 +135,66 @@ int exportFile(const QString &file, const QString &out, bool force)
     return qn::cli::Ok;
 }
 
+// --mqtt and its companions: checked whole before the port is opened.
+int brokerOptions(const QCommandLineParser &parser, const std::array<QCommandLineOption, 5> &opts,
+                  qn::cli::Options &options)
+{
+    const auto &[mqttOpt, caOpt, credentialsOpt, everyOpt, qosOpt] = opts;
+    if (!parser.isSet(mqttOpt)) {
+        for (const QCommandLineOption &o : {caOpt, credentialsOpt, everyOpt, qosOpt})
+            if (parser.isSet(o)) {
+                printErr(QStringLiteral("--%1 goes with --mqtt").arg(o.names().constFirst()));
+                return qn::cli::Usage;
+            }
+        return qn::cli::Ok;
+    }
+    const qn::cli::BrokerUrl url = qn::cli::parseBrokerUrl(parser.value(mqttOpt));
+    if (!url.ok()) {
+        printErr(url.error);
+        return qn::cli::Usage;
+    }
+    options.mqtt = true;
+    options.broker.address = url.address;
+    if (parser.isSet(caOpt)) {
+        if (!url.address.tls) {
+            printErr(QStringLiteral("--mqtt-ca is for a TLS broker (mqtts://)"));
+            return qn::cli::Usage;
+        }
+        options.broker.caFile = parser.value(caOpt);
+        if (const QString error = qn::cli::checkCaFile(options.broker.caFile); !error.isEmpty()) {
+            printErr(error);
+            return qn::cli::Usage;
+        }
+    }
+    if (parser.isSet(credentialsOpt)) {
+        const qn::cli::CredentialsFile file = qn::cli::readCredentials(parser.value(credentialsOpt));
+        if (!file.ok()) {
+            printErr(file.error);
+            return qn::cli::Usage;
+        }
+        if (!file.warning.isEmpty())
+            printErr(file.warning);
+        options.broker.credentials = file.credentials;
+    }
+    if (parser.isSet(everyOpt)) {
+        bool ok = false;
+        options.mqttEvery = parser.value(everyOpt).toInt(&ok);
+        if (!ok || options.mqttEvery < 1 || options.mqttEvery > 3600) {
+            printErr(QStringLiteral("--mqtt-every wants 1 to 3600 seconds"));
+            return qn::cli::Usage;
+        }
+    }
+    if (parser.isSet(qosOpt)) {
+        const QString qos = parser.value(qosOpt);
+        if (qos != QLatin1String("0") && qos != QLatin1String("1")) {
+            printErr(QStringLiteral("--mqtt-qos wants 0 or 1"));
+            return qn::cli::Usage;
+        }
+        options.mqttQos = qos.toInt();
+    }
+    return qn::cli::Ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -141,6 +219,12 @@ int main(int argc, char **argv)
     const QCommandLineOption logOpt(QStringLiteral("log"), QString());
     const QCommandLineOption logEveryOpt(QStringLiteral("log-every"), QString(), QStringLiteral("N"));
     parser.addOptions({portOpt, secondsOpt, answersOpt, csvOpt, forceOpt, logOpt, logEveryOpt, recordOpt, exportOpt});
+    const QCommandLineOption mqttOpt(QStringLiteral("mqtt"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption mqttCaOpt(QStringLiteral("mqtt-ca"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption mqttCredentialsOpt(QStringLiteral("mqtt-credentials"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption mqttEveryOpt(QStringLiteral("mqtt-every"), QString(), QStringLiteral("S"));
+    const QCommandLineOption mqttQosOpt(QStringLiteral("mqtt-qos"), QString(), QStringLiteral("N"));
+    parser.addOptions({mqttOpt, mqttCaOpt, mqttCredentialsOpt, mqttEveryOpt, mqttQosOpt});
     // --log takes an optional folder, which the parser cannot express: it is taken out first.
     QStringList arguments = app.arguments();
     bool log = false;
@@ -172,8 +256,8 @@ int main(int argc, char **argv)
     }
 
     if (parser.isSet(exportOpt)) {
-        if (parser.isSet(portOpt) || parser.isSet(recordOpt)) {
-            printErr(QStringLiteral("--export reads a file; it takes no --port or --record"));
+        if (parser.isSet(portOpt) || parser.isSet(recordOpt) || parser.isSet(mqttOpt)) {
+            printErr(QStringLiteral("--export reads a file; it takes no --port, --record or --mqtt"));
             return qn::cli::Usage;
         }
         return exportFile(parser.value(exportOpt), parser.value(csvOpt), parser.isSet(forceOpt));
@@ -235,6 +319,11 @@ int main(int argc, char **argv)
         }
     }
 
+    if (const int code = brokerOptions(parser, {mqttOpt, mqttCaOpt, mqttCredentialsOpt, mqttEveryOpt, mqttQosOpt},
+                                       options);
+        code != qn::cli::Ok)
+        return code;
+
     qn::cli::Monitor monitor(options);
     int exitCode = 0;
     bool finished = false;
@@ -251,5 +340,8 @@ int main(int argc, char **argv)
     if (!monitor.start())
         return exitCode;
     const int code = app.exec();
+    // The broker gets the last messages and the car's last status; a broker that is away costs
+    // the end of the run nothing, one that is slow at most this long.
+    monitor.flushTelemetry(3000);
     return finished ? exitCode : code;
 }
