@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -50,9 +51,21 @@ Csv readCsv(const QString &path)
     return csv;
 }
 
-// Every row has its live message, value for value, in order; messages beyond the rows say which.
-void expectLiveEqualsCsv(const std::vector<MqttSubscriber::Message> &live, const Csv &csv)
+// Every row has its live message, value for value, in order. At least once (QoS 1), a message the
+// broker took just before it went away may come again after the reconnect: one of each is kept.
+enum class Delivery { Once, AtLeastOnce };
+void expectLiveEqualsCsv(std::vector<MqttSubscriber::Message> live, const Csv &csv, Delivery delivery = Delivery::Once)
 {
+    if (delivery == Delivery::AtLeastOnce) {
+        std::vector<MqttSubscriber::Message> once;
+        QSet<qint64> seen;
+        for (const MqttSubscriber::Message &m : live)
+            if (!seen.contains(json(m.payload).value("ms").toInteger())) {
+                seen.insert(json(m.payload).value("ms").toInteger());
+                once.push_back(m);
+            }
+        live = once;
+    }
     ASSERT_EQ(qsizetype(live.size()), csv.rows.size());
     for (qsizetype r = 0; r < csv.rows.size(); ++r) {
         const QJsonObject o = json(live[size_t(r)].payload);
@@ -218,7 +231,9 @@ TEST(CliMqtt, ABrokerAwayForTenSecondsCostsTheCsvTheLogAndTheMessagesNothing)
     QTemporaryDir dir;
     const QString csvPath = dir.filePath("live.csv");
     const QString log = dir.filePath("Log");
-    Cli cli({"--port", sim.path(), "--seconds", "600", "--csv", csvPath, "--log", log, "--mqtt", url(broker.port())});
+    // At least once: what was written to the broker as it stopped is sent again, not taken as sent.
+    Cli cli({"--port", sim.path(), "--seconds", "600", "--csv", csvPath, "--log", log, "--mqtt", url(broker.port()),
+             "--mqtt-qos", "1"});
     ASSERT_TRUE(cli.waitForErr("publishing to")) << cli.err().constData();
     ASSERT_TRUE(sub.waitFor([](const auto &ms) {
         return std::count_if(ms.begin(), ms.end(), [](const auto &m) { return m.topic == Live; }) >= 5;
@@ -262,7 +277,7 @@ TEST(CliMqtt, ABrokerAwayForTenSecondsCostsTheCsvTheLogAndTheMessagesNothing)
     ASSERT_TRUE(sub.waitFor([&](const auto &ms) {
         return std::any_of(ms.begin(), ms.end(), [](const auto &m) { return m.topic == Status && stateOf(m) == "offline"; });
     })) << cli.err().constData();
-    expectLiveEqualsCsv(sub.on(Live), csv);
+    expectLiveEqualsCsv(sub.on(Live), csv, Delivery::AtLeastOnce);
 }
 
 TEST(CliMqtt, TlsWithATestCaAndCredentialsFromAFile)

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <algorithm>
 #include <atomic>
+#include <list>
 #include <chrono>
 #include <condition_variable>
 #include <cerrno>
@@ -37,11 +39,30 @@ struct MosquittoSession::Shared {
 
 namespace {
 
-// The network threads still running: the program waits for them (a little) before it ends, so
-// that none is inside the TLS library while the process takes it down.
+// The network threads. One that has ended is joined when the next begins, so that a broker away
+// for days leaves no threads behind; at the end the program waits for them (a little), so that
+// none is inside the TLS library while the process takes it down, and each frees its own state.
+struct Worker {
+    std::thread thread;
+    bool done = false;
+};
 std::mutex threadsMutex;
 std::condition_variable threadsChanged;
-int threadsRunning = 0;
+// Never destroyed: a thread still hanging in a name lookup at the end must find its entry.
+std::list<Worker> &workers = *new std::list<Worker>;
+
+// Joins the workers that have ended; called with threadsMutex held.
+void joinEnded()
+{
+    for (auto it = workers.begin(); it != workers.end();) {
+        if (it->done) {
+            it->thread.join();
+            it = workers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 QString errorText(int rc, int savedErrno)
 {
@@ -53,7 +74,7 @@ QString errorText(int rc, int savedErrno)
     return text;
 }
 
-void networkThread(std::shared_ptr<MosquittoSession::Shared> s, BrokerConfig config)
+void networkThread(std::shared_ptr<MosquittoSession::Shared> s, BrokerConfig config, Worker *self)
 {
     mosquitto *m = s->mosq;
     const QByteArray host = config.address.host.toUtf8();
@@ -93,7 +114,7 @@ void networkThread(std::shared_ptr<MosquittoSession::Shared> s, BrokerConfig con
     }
     mosquitto_destroy(m);
     const std::lock_guard<std::mutex> lock(threadsMutex);
-    --threadsRunning;
+    self->done = true;
     threadsChanged.notify_all();
 }
 
@@ -102,7 +123,14 @@ void networkThread(std::shared_ptr<MosquittoSession::Shared> s, BrokerConfig con
 bool MosquittoSession::waitForNetworkThreads(int ms)
 {
     std::unique_lock<std::mutex> lock(threadsMutex);
-    return threadsChanged.wait_for(lock, std::chrono::milliseconds(ms), [] { return threadsRunning == 0; });
+    const bool all = threadsChanged.wait_for(lock, std::chrono::milliseconds(ms), [] {
+        return std::all_of(workers.begin(), workers.end(), [](const Worker &w) { return w.done; });
+    });
+    joinEnded();
+    for (Worker &w : workers)
+        if (w.thread.joinable())
+            w.thread.detach();
+    return all;
 }
 
 MosquittoSession::MosquittoSession(const BrokerConfig &config) : m_config(config), m_shared(std::make_shared<Shared>())
@@ -180,11 +208,10 @@ void MosquittoSession::open(const QString &willTopic, const QByteArray &will)
         s.mosq = m;
         s.alive = true;
     }
-    {
-        const std::lock_guard<std::mutex> lock(threadsMutex);
-        ++threadsRunning;
-    }
-    std::thread(networkThread, m_shared, m_config).detach();
+    const std::lock_guard<std::mutex> lock(threadsMutex);
+    joinEnded();
+    Worker &w = workers.emplace_back();
+    w.thread = std::thread(networkThread, m_shared, m_config, &w);
 }
 
 bool MosquittoSession::publish(uint64_t id, const QString &topic, const QByteArray &payload, int qos, bool retain)
