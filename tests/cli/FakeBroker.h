@@ -1,6 +1,7 @@
 #pragma once
 // A broker in the test's hands for the broker link: every attempt makes a session that the test
-// connects, refuses or drops, and every message handed over waits until the test delivers it.
+// connects, refuses or drops, and every message handed over waits until the test delivers it
+// (or, at most once, counts as sent at once).
 
 #include "MqttLink.h"
 
@@ -35,12 +36,16 @@ struct FakeBroker {
             m_b.willTopic = willTopic;
             m_b.will = will;
         }
-        bool publish(uint64_t id, const QString &topic, const QByteArray &payload, int qos, bool retain) override
+        Handed publish(uint64_t id, const QString &topic, const QByteArray &payload, int qos, bool retain) override
         {
             if (m_closed || m_b.current != this || !m_up)
-                return false;
+                return Handed::Refused;
+            if (m_b.atMostOnce) {
+                m_b.received.push_back({id, topic, payload, qos, retain});
+                return Handed::Sent;
+            }
             m_b.handed.push_back({id, topic, payload, qos, retain});
-            return true;
+            return Handed::Pending;
         }
         void close() override
         {
@@ -102,6 +107,8 @@ struct FakeBroker {
         return out;
     }
 
+    // Messages count as sent when handed over, with no word from the broker.
+    bool atMostOnce = false;
     Session *current = nullptr;
     int attempts = 0;
     int cleanCloses = 0;

@@ -149,6 +149,29 @@ TEST(MqttLink, ALostConnectionLosesNothingThatWasNotDelivered)
     EXPECT_TRUE(t.lines.last().contains(QStringLiteral("is back; nothing was lost"))) << t.lines.last().toStdString();
 }
 
+TEST(MqttLink, AtMostOnceAMessageLeavesTheQueueWhenHandedOverAndWaitsOnlyWhileTheBrokerIsAway)
+{
+    LinkUnderTest t;
+    t.broker.atMostOnce = true;
+    t.link.start(QStringLiteral("car/status"), "offline");
+    t.broker.drop();
+    for (int i = 1; i <= 3; ++i)
+        t.link.post(QStringLiteral("car/live"), n(i));
+    EXPECT_EQ(t.link.queued(), 3u);
+    t.clock.advance(1000);
+    t.broker.accept();
+    EXPECT_EQ(t.link.queued(), 0u);
+    t.link.post(QStringLiteral("car/live"), n(4));
+    EXPECT_EQ(t.link.queued(), 0u);
+    EXPECT_EQ(t.broker.receivedOn(QStringLiteral("car/live")), (std::vector<QByteArray>{"1", "2", "3", "4"}));
+    bool finished = false;
+    t.link.onFinished = [&] { finished = true; };
+    t.link.setRetained(QStringLiteral("car/status"), "offline");
+    t.link.finish();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(t.broker.cleanCloses, 1);
+}
+
 TEST(MqttLink, TheEndWaitsForDeliveryThenClosesCleanlyAndNotForABrokerThatIsAway)
 {
     {

@@ -193,17 +193,18 @@ TEST(CliMqtt, TheStatusIsRetainedAndTheLastWillSaysOfflineWhenTheCarPcIsKilled)
     ASSERT_TRUE(broker.running()) << broker.log().constData();
     SimProcess sim;
     ASSERT_FALSE(sim.path().isEmpty());
+    MqttSubscriber sub(broker.port(), Status);
+    ASSERT_TRUE(sub.waitSubscribed()) << broker.log().constData();
     Cli cli({"--port", sim.path(), "--seconds", "300", "--mqtt", url(broker.port())});
-    ASSERT_TRUE(cli.waitForErr("publishing to")) << cli.err().constData();
+    ASSERT_TRUE(sub.waitFor([](const auto &ms) { return !ms.empty(); })) << cli.err().constData();
+    EXPECT_EQ(stateOf(sub.messages()[0]), "online");
     {
         // A subscriber that comes later is told at once that the car is online.
-        MqttSubscriber sub(broker.port(), Status);
-        ASSERT_TRUE(sub.waitFor([](const auto &ms) { return !ms.empty(); })) << cli.err().constData();
-        EXPECT_TRUE(sub.messages()[0].retain);
-        EXPECT_EQ(stateOf(sub.messages()[0]), "online");
+        MqttSubscriber later(broker.port(), Status);
+        ASSERT_TRUE(later.waitFor([](const auto &ms) { return !ms.empty(); })) << cli.err().constData();
+        EXPECT_TRUE(later.messages()[0].retain);
+        EXPECT_EQ(stateOf(later.messages()[0]), "online");
     }
-    MqttSubscriber sub(broker.port(), Status);
-    ASSERT_TRUE(sub.waitFor([](const auto &ms) { return !ms.empty(); }));
     cli.signal(SIGKILL);
     cli.finish();
     ASSERT_TRUE(sub.waitFor([](const auto &ms) { return ms.size() >= 2; })) << broker.log().constData();

@@ -312,7 +312,7 @@ void Monitor::flushTelemetry(int ms)
         printErr(QStringLiteral("the broker has not taken the last %1 messages").arg(m_mqtt->queued()));
     m_telemetry.reset();
     m_mqtt.reset();
-    MosquittoSession::waitForNetworkThreads(1000);
+    MosquittoSession::waitForConnectThreads(1000);
 }
 
 void Monitor::dashboard()

@@ -2,46 +2,39 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
-#include <atomic>
-#include <list>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cerrno>
 #include <cstring>
+#include <list>
 #include <mosquitto.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <thread>
 
 namespace qn::cli {
 
-// What the session and its network thread share. The thread owns the libmosquitto handle and frees
-// it when it ends; the session touches the handle only while it is alive, under handleMutex. The
-// thread posts events only while the session is there to receive them, under postMutex.
+// What the session and its connecting thread share. The thread owns the handle until it hands it
+// over (whatever the outcome of the connect); a session that gives the attempt up first leaves
+// the handle to the thread, which frees it.
 struct MosquittoSession::Shared {
-    std::mutex handleMutex;
+    std::mutex mutex;
     mosquitto *mosq = nullptr;
-    bool alive = false;
-    std::atomic<bool> stop{false};
-
-    std::mutex postMutex;
     MosquittoSession *receiver = nullptr;
-
-    QString failure; // why the broker refused or dropped the connection (network thread only)
-
-    template <typename F> void post(F f)
-    {
-        const std::lock_guard<std::mutex> lock(postMutex);
-        if (receiver)
-            QMetaObject::invokeMethod(receiver, [r = receiver, f] { f(r); }, Qt::QueuedConnection);
-    }
+    bool handedOver = false;
+    bool abandoned = false;
 };
 
 namespace {
 
-// The network threads. One that has ended is joined when the next begins, so that a broker away
-// for days leaves no threads behind; at the end the program waits for them (a little), so that
-// none is inside the TLS library while the process takes it down, and each frees its own state.
+// The connecting threads. One that has ended is joined when the next begins, so that a broker
+// away for days leaves no threads behind; at the end the program waits for them (a little), so
+// that none is inside the TLS library while the process takes it down.
 struct Worker {
     std::thread thread;
     bool done = false;
@@ -64,6 +57,10 @@ void joinEnded()
     }
 }
 
+// The seconds between two looks at the connection when the broker says nothing: pings are due
+// every keep-alive period, and a silent broker is noticed after one and a half.
+constexpr int MiscIntervalMs = 5000;
+
 QString errorText(int rc, int savedErrno)
 {
     if (rc == MOSQ_ERR_ERRNO)
@@ -74,45 +71,27 @@ QString errorText(int rc, int savedErrno)
     return text;
 }
 
-void networkThread(std::shared_ptr<MosquittoSession::Shared> s, BrokerConfig config, Worker *self)
+void connectThread(std::shared_ptr<MosquittoSession::Shared> s, BrokerConfig config, Worker *self)
 {
     mosquitto *m = s->mosq;
     const QByteArray host = config.address.host.toUtf8();
     errno = 0;
-    int rc = mosquitto_connect(m, host.constData(), config.address.port, config.keepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        const QString reason = errorText(rc, errno);
-        if (!s->stop)
-            s->post([reason](MosquittoSession *r) {
-                if (r->onClosed)
-                    r->onClosed(reason);
-            });
-    } else {
-        while (!s->stop) {
-            errno = 0;
-            rc = mosquitto_loop(m, 1000, 1);
-            if (rc != MOSQ_ERR_SUCCESS) {
-                const QString reason = s->failure.isEmpty() ? errorText(rc, errno) : s->failure;
-                if (!s->stop)
-                    s->post([reason](MosquittoSession *r) {
-                        if (r->onClosed)
-                            r->onClosed(reason);
-                    });
-                break;
-            }
-        }
-        // A clean close: the DISCONNECT goes out, so that the broker keeps the will to itself.
-        if (s->stop)
-            mosquitto_disconnect(m);
-        for (int i = 0; i < 20 && mosquitto_loop(m, 100, 1) == MOSQ_ERR_SUCCESS; ++i) {
-        }
-    }
+    const int rc = mosquitto_connect(m, host.constData(), config.address.port, config.keepAliveSeconds);
+    const QString reason = rc == MOSQ_ERR_SUCCESS ? QString() : errorText(rc, errno);
+    bool abandoned = false;
     {
-        const std::lock_guard<std::mutex> lock(s->handleMutex);
-        s->alive = false;
-        s->mosq = nullptr;
+        const std::lock_guard<std::mutex> lock(s->mutex);
+        abandoned = s->abandoned;
+        if (!abandoned) {
+            s->handedOver = true;
+            QMetaObject::invokeMethod(
+                s->receiver, [r = s->receiver, rc, reason] { r->connectDone(rc, reason); }, Qt::QueuedConnection);
+        }
     }
-    mosquitto_destroy(m);
+    if (abandoned) {
+        mosquitto_user_data_set(m, nullptr);
+        mosquitto_destroy(m);
+    }
     const std::lock_guard<std::mutex> lock(threadsMutex);
     self->done = true;
     threadsChanged.notify_all();
@@ -120,7 +99,7 @@ void networkThread(std::shared_ptr<MosquittoSession::Shared> s, BrokerConfig con
 
 } // namespace
 
-bool MosquittoSession::waitForNetworkThreads(int ms)
+bool MosquittoSession::waitForConnectThreads(int ms)
 {
     std::unique_lock<std::mutex> lock(threadsMutex);
     const bool all = threadsChanged.wait_for(lock, std::chrono::milliseconds(ms), [] {
@@ -146,21 +125,23 @@ MosquittoSession::~MosquittoSession()
 
 void MosquittoSession::open(const QString &willTopic, const QByteArray &will)
 {
-    Shared &s = *m_shared;
-    // A random client id and a clean session: nothing of an earlier connection is resent by the
-    // library; the link resends what was not delivered.
-    mosquitto *m = mosquitto_new(nullptr, true, m_shared.get());
-    const auto fail = [this](const QString &reason) {
-        m_shared->post([reason](MosquittoSession *r) {
-            if (r->onClosed)
-                r->onClosed(reason);
-        });
+    const auto refuse = [this](const QString &reason) {
+        m_failed = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, reason] {
+                if (onClosed)
+                    onClosed(reason);
+            },
+            Qt::QueuedConnection);
     };
+    // A random client id and a clean session: nothing of an earlier connection is sent again by
+    // the library; the link sends again what was not delivered.
+    mosquitto *m = mosquitto_new(nullptr, true, this);
     if (!m) {
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
+        refuse(QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    mosquitto_threaded_set(m, true);
     const QByteArray topic = willTopic.toUtf8();
     int rc = mosquitto_will_set(m, topic.constData(), int(will.size()), will.constData(), 1, true);
     if (rc == MOSQ_ERR_SUCCESS && !m_config.credentials.user.isEmpty()) {
@@ -177,71 +158,142 @@ void MosquittoSession::open(const QString &willTopic, const QByteArray &will)
         }
     }
     if (rc != MOSQ_ERR_SUCCESS) {
+        const QString reason = errorText(rc, errno);
         mosquitto_destroy(m);
-        fail(errorText(rc, errno));
+        refuse(reason);
         return;
     }
+    // The callbacks run inside mosquitto_loop on this thread; what they say is taken up after it.
     mosquitto_connect_callback_set(m, [](mosquitto *, void *obj, int code) {
-        auto *sh = static_cast<Shared *>(obj);
-        if (code == 0)
-            sh->post([](MosquittoSession *r) {
-                if (r->onConnected)
-                    r->onConnected();
-            });
-        else
-            sh->failure = QStringLiteral("refused: %1").arg(QString::fromUtf8(mosquitto_connack_string(code)));
+        auto *self = static_cast<MosquittoSession *>(obj);
+        if (!self)
+            return;
+        if (code != 0) {
+            self->m_failure = QStringLiteral("refused: %1").arg(QString::fromUtf8(mosquitto_connack_string(code)));
+            return;
+        }
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (!self->m_closed && !self->m_failed && self->onConnected)
+                    self->onConnected();
+            },
+            Qt::QueuedConnection);
     });
     mosquitto_disconnect_callback_set(m, [](mosquitto *, void *obj, int code) {
-        auto *sh = static_cast<Shared *>(obj);
-        if (code != 0 && sh->failure.isEmpty())
-            sh->failure = errorText(code, errno);
+        auto *self = static_cast<MosquittoSession *>(obj);
+        if (self && code != 0 && self->m_failure.isEmpty())
+            self->m_failure = errorText(code, errno);
     });
     mosquitto_publish_callback_set(m, [](mosquitto *, void *obj, int mid) {
-        static_cast<Shared *>(obj)->post([mid](MosquittoSession *r) { r->deliveredMid(mid); });
+        auto *self = static_cast<MosquittoSession *>(obj);
+        if (!self)
+            return;
+        const auto it = self->m_ids.find(mid);
+        if (it == self->m_ids.end())
+            return; // an at-most-once message, counted as sent when it was handed over
+        const uint64_t id = it->second;
+        self->m_ids.erase(it);
+        QMetaObject::invokeMethod(
+            self,
+            [self, id] {
+                if (!self->m_closed && self->onDelivered)
+                    self->onDelivered(id);
+            },
+            Qt::QueuedConnection);
     });
-    {
-        const std::lock_guard<std::mutex> lock(s.postMutex);
-        s.receiver = this;
-    }
-    {
-        const std::lock_guard<std::mutex> lock(s.handleMutex);
-        s.mosq = m;
-        s.alive = true;
-    }
+    m_shared->mosq = m;
+    m_shared->receiver = this;
     const std::lock_guard<std::mutex> lock(threadsMutex);
     joinEnded();
     Worker &w = workers.emplace_back();
-    w.thread = std::thread(networkThread, m_shared, m_config, &w);
+    w.thread = std::thread(connectThread, m_shared, m_config, &w);
 }
 
-bool MosquittoSession::publish(uint64_t id, const QString &topic, const QByteArray &payload, int qos, bool retain)
+void MosquittoSession::connectDone(int rc, const QString &reason)
 {
     if (m_closed)
-        return false;
-    const QByteArray t = topic.toUtf8();
-    int mid = 0;
-    int rc = MOSQ_ERR_NO_CONN;
-    {
-        const std::lock_guard<std::mutex> lock(m_shared->handleMutex);
-        if (m_shared->alive && !m_shared->stop)
-            rc = mosquitto_publish(m_shared->mosq, &mid, t.constData(), int(payload.size()), payload.constData(), qos,
-                                   retain);
+        return; // close() has freed the handle
+    m_mosq = m_shared->mosq;
+    if (rc != MOSQ_ERR_SUCCESS) {
+        fail(reason);
+        return;
     }
-    if (rc != MOSQ_ERR_SUCCESS)
-        return false;
-    m_ids[mid] = id;
-    return true;
+    const int fd = mosquitto_socket(m_mosq);
+    // Small messages several times a second: the kernel joins them into fewer segments, holding
+    // none back longer than 200 ms, which costs the broker's side of the link less and the poll
+    // cycle nothing.
+    const int cork = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+    m_read = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    m_write = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+    m_write->setEnabled(false);
+    m_misc = std::make_unique<QTimer>();
+    m_misc->setInterval(MiscIntervalMs);
+    QObject::connect(m_read.get(), &QSocketNotifier::activated, this, [this] { serve(); });
+    QObject::connect(m_write.get(), &QSocketNotifier::activated, this, [this] { serve(); });
+    QObject::connect(m_misc.get(), &QTimer::timeout, this, [this] { serve(); });
+    m_misc->start();
+    serve(); // the TLS handshake, the CONNECT packet: whatever is still to go
 }
 
-void MosquittoSession::deliveredMid(int mid)
+void MosquittoSession::serve()
 {
-    const auto it = m_ids.find(mid);
-    if (it == m_ids.end())
+    if (!m_mosq || m_failed || m_closed)
         return;
-    const uint64_t id = it->second;
-    m_ids.erase(it);
-    if (onDelivered)
-        onDelivered(id);
+    errno = 0;
+    // Never waits: reads what has come, writes what the socket takes, sends a ping when due.
+    const int rc = mosquitto_loop(m_mosq, 0, 1);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        fail(m_failure.isEmpty() ? errorText(rc, errno) : m_failure);
+        return;
+    }
+    m_write->setEnabled(mosquitto_want_write(m_mosq));
+}
+
+void MosquittoSession::fail(const QString &reason)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    stopServing();
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            if (!m_closed && onClosed)
+                onClosed(reason);
+        },
+        Qt::QueuedConnection);
+}
+
+void MosquittoSession::stopServing()
+{
+    // Switched off, not deleted: this may run inside one of their own signals.
+    if (m_read)
+        m_read->setEnabled(false);
+    if (m_write)
+        m_write->setEnabled(false);
+    if (m_misc)
+        m_misc->stop();
+}
+
+BrokerSession::Handed MosquittoSession::publish(uint64_t id, const QString &topic, const QByteArray &payload,
+                                                          int qos, bool retain)
+{
+    if (m_closed || m_failed || !m_mosq)
+        return Handed::Refused;
+    const QByteArray t = topic.toUtf8();
+    int mid = 0;
+    // Written at once as far as the socket takes it; the rest when it is writable again.
+    const int rc = mosquitto_publish(m_mosq, &mid, t.constData(), int(payload.size()), payload.constData(), qos, retain);
+    if (rc != MOSQ_ERR_SUCCESS)
+        return Handed::Refused;
+    if (m_write && mosquitto_want_write(m_mosq))
+        m_write->setEnabled(true);
+    if (qos == 0)
+        return Handed::Sent;
+    m_ids[mid] = id;
+    return Handed::Pending;
 }
 
 void MosquittoSession::close()
@@ -249,14 +301,26 @@ void MosquittoSession::close()
     if (m_closed)
         return;
     m_closed = true;
+    stopServing();
+    bool ours = false;
     {
-        const std::lock_guard<std::mutex> lock(m_shared->postMutex);
-        m_shared->receiver = nullptr;
+        const std::lock_guard<std::mutex> lock(m_shared->mutex);
+        ours = m_shared->handedOver;
+        if (!ours) {
+            m_shared->abandoned = true;
+            m_shared->receiver = nullptr;
+        }
     }
-    const std::lock_guard<std::mutex> lock(m_shared->handleMutex);
-    m_shared->stop = true;
-    if (m_shared->alive)
-        mosquitto_disconnect(m_shared->mosq);
+    if (!ours || !m_shared->mosq)
+        return; // the connecting thread frees the handle
+    // Handed over, though perhaps not yet taken up: the handle is this thread's to free.
+    mosquitto *m = m_shared->mosq;
+    m_shared->mosq = nullptr;
+    m_mosq = nullptr;
+    if (!m_failed)
+        mosquitto_disconnect(m); // the broker keeps the will to itself
+    mosquitto_user_data_set(m, nullptr);
+    mosquitto_destroy(m);
 }
 
 } // namespace qn::cli

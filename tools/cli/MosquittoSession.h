@@ -1,15 +1,22 @@
 #pragma once
-// A connection to the broker through libmosquitto. The network (name lookup, connect, TLS
-// handshake, writes, keep-alive) runs on a thread of its own, so that the poll cycle never waits
-// for the broker; its events come back on the thread that made the session. A session that is
-// closed or dropped lets its thread end by itself: nothing waits for a broker that does not answer.
+// A connection to the broker through libmosquitto. What can take long, the name lookup and the
+// TCP connect, runs on a thread of its own, so that the poll cycle never waits for a broker that
+// does not answer; a thread whose attempt was given up ends by itself. Once connected, the socket
+// is served on the monitor's event loop without blocking: a message is written while the answer
+// that made it is handled, and the loop wakes only when the broker says something (an
+// acknowledgement, a ping, the end). No thread per message, no wakeup per message.
 
 #include "BrokerSettings.h"
 #include "MqttLink.h"
 
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <unordered_map>
+
+class QSocketNotifier;
+class QTimer;
+struct mosquitto;
 
 namespace qn::cli {
 
@@ -26,21 +33,31 @@ public:
     ~MosquittoSession() override;
 
     void open(const QString &willTopic, const QByteArray &will) override;
-    bool publish(uint64_t id, const QString &topic, const QByteArray &payload, int qos, bool retain) override;
+    Handed publish(uint64_t id, const QString &topic, const QByteArray &payload, int qos, bool retain) override;
     void close() override;
 
-    // Waits until every session's network thread has ended, at most ms milliseconds.
-    static bool waitForNetworkThreads(int ms);
+    // Waits until every connecting thread has ended, at most ms milliseconds.
+    static bool waitForConnectThreads(int ms);
 
-    struct Shared; // with the network thread
+    struct Shared; // with the connecting thread
+    // The connecting thread's word, on this thread: the handle is this session's from now on.
+    void connectDone(int rc, const QString &reason);
 
 private:
-    void deliveredMid(int mid);
+    void serve();
+    void fail(const QString &reason);
+    void stopServing();
 
     BrokerConfig m_config;
     std::shared_ptr<Shared> m_shared;
-    std::unordered_map<int, uint64_t> m_ids; // libmosquitto's message ids of the messages handed over
+    mosquitto *m_mosq = nullptr; // ours once the connecting thread has handed it over
+    std::unique_ptr<QSocketNotifier> m_read;
+    std::unique_ptr<QSocketNotifier> m_write;
+    std::unique_ptr<QTimer> m_misc;
+    std::unordered_map<int, uint64_t> m_ids; // libmosquitto's ids of the messages waiting for the broker
+    QString m_failure; // why the broker refused or dropped the connection
     bool m_closed = false;
+    bool m_failed = false;
 };
 
 } // namespace qn::cli

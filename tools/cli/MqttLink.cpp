@@ -130,7 +130,8 @@ void MqttLink::setRetained(const QString &topic, const QByteArray &payload)
 void MqttLink::sendRetained(const QString &topic, Retained &r)
 {
     r.id = m_nextId++;
-    if (!m_session->publish(r.id, topic, r.payload, m_d.qos, true))
+    // Refused: the session is closing, and the next connection sends the message again.
+    if (m_session->publish(r.id, topic, r.payload, m_d.qos, true) != BrokerSession::Handed::Pending)
         r.id = 0;
 }
 
@@ -152,10 +153,17 @@ void MqttLink::pump()
 {
     while (m_connected && m_handed < Window && size_t(m_handed) < m_queue.size()) {
         Message &m = m_queue[size_t(m_handed)];
-        if (!m_session->publish(m.id, m.topic, m.payload, m_d.qos, false))
+        switch (m_session->publish(m.id, m.topic, m.payload, m_d.qos, false)) {
+        case BrokerSession::Handed::Refused:
             return; // the session is closing: its closed event follows
-        m.handed = true;
-        ++m_handed;
+        case BrokerSession::Handed::Sent:
+            m_queue.erase(m_queue.begin() + m_handed);
+            break;
+        case BrokerSession::Handed::Pending:
+            m.handed = true;
+            ++m_handed;
+            break;
+        }
     }
 }
 

@@ -25,15 +25,20 @@ public:
     virtual ~BrokerSession() = default;
     // Begins to connect; the broker publishes will (retained) when the connection ends unclean.
     virtual void open(const QString &willTopic, const QByteArray &will) = 0;
-    // Hands a message over; false when the session cannot take it (it is closing).
-    virtual bool publish(uint64_t id, const QString &topic, const QByteArray &payload, int qos, bool retain) = 0;
+    // What became of a message handed over.
+    enum class Handed {
+        Refused, // the session cannot take it (it is closing): it stays in the queue
+        Pending, // onDelivered says when the broker has taken it (at least once)
+        Sent,    // gone to the broker as far as it will ever be known (at most once)
+    };
+    virtual Handed publish(uint64_t id, const QString &topic, const QByteArray &payload, int qos, bool retain) = 0;
     // Ends the connection cleanly (the will is not published); no event follows.
     virtual void close() = 0;
 
     std::function<void()> onConnected;
     // The attempt failed or the connection ended; the session is finished.
     std::function<void(const QString &reason)> onClosed;
-    // A message left for the broker (QoS 0) or the broker took it (QoS 1).
+    // The broker took a message that was Pending.
     std::function<void(uint64_t id)> onDelivered;
 };
 
