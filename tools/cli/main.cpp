@@ -75,8 +75,9 @@ Options:
   --mqtt-qos N         0 (default: at most once) or 1 (at least once, the broker confirms).
 
 Exit codes: 0 after --seconds, --answers or Ctrl-C, 2 wrong usage (an existing --csv file without
---force, a bad --mqtt URL, an unreadable CA or credentials file included), 3 the port cannot be opened or the connection fails, 4 the link is lost, 5 a
-file cannot be read or written, or the recording or log folder is in use.
+--force, a bad --mqtt URL, an unreadable CA or credentials file included), 3 the port cannot be
+opened or the connection fails, 4 the link is lost, 5 a file cannot be read or written, or the
+recording or log folder is in use.
 )";
 
 // --export: a recording or data log file as CSV on OUT or standard output. A new table is written
