@@ -162,42 +162,41 @@ void StatusStrip::rotationTick()
     showOnce(e.key, e.colour);
 }
 
+namespace {
+
+// What each bit of the status byte means: a condition listed while the bit is set (or clear), and
+// an event said once when the bit comes on.
+struct StatusBit {
+    uint8_t bit;
+    const char *listed;  // the condition's key, or nullptr
+    bool listedWhenSet;  // listed while the bit is set (else while it is clear)
+    int listedColour;    // its colour role
+    const char *onceOn;  // said once (in the complete colour) when the bit comes on, or nullptr
+};
+constexpr StatusBit StatusEntries[] = {
+    {0x01, "IND_Engine_off", false, Msg_Warning, "IND_Engine_on"},
+    {0x02, "IND_Low_pressure", false, Msg_Warning, "IND_Normal_pressure"},
+    {0x04, "IND_Not_Save_Data", true, Msg_Warning, nullptr},
+    {0x08, nullptr, true, Msg_Complite, "IND_Save_Data"},
+    {0x10, "IND_Preheating", true, Msg_Action, nullptr},
+    {0x20, "IND_Cruise", true, Msg_Action, nullptr},
+    {0x40, "IND_Cut_Off", true, Msg_Action, nullptr},
+};
+
+} // namespace
+
 std::vector<StatusStrip::Change> StatusStrip::changes(uint8_t before, uint8_t after)
 {
     std::vector<Change> out;
     const uint8_t changed = after ^ before;
-    if (changed == 0)
-        return out;
-    const auto isSet = [after](uint8_t bit) { return (after & bit) != 0; };
-
-    if (changed & 0x01) {
-        if (isSet(0x01)) {
-            out.push_back({Change::End, "IND_Engine_off", Msg_Warning});
-            out.push_back({Change::Once, "IND_Engine_on", Msg_Complite});
-        } else {
-            out.push_back({Change::Begin, "IND_Engine_off", Msg_Warning});
-        }
-    }
-    if (changed & 0x02) {
-        if (isSet(0x02)) {
-            out.push_back({Change::End, "IND_Low_pressure", Msg_Warning});
-            out.push_back({Change::Once, "IND_Normal_pressure", Msg_Complite});
-        } else {
-            out.push_back({Change::Begin, "IND_Low_pressure", Msg_Warning});
-        }
-    }
-    if (changed & 0x04)
-        out.push_back({isSet(0x04) ? Change::Begin : Change::End, "IND_Not_Save_Data", Msg_Warning});
-    if ((changed & 0x08) && isSet(0x08))
-        out.push_back({Change::Once, "IND_Save_Data", Msg_Complite});
-    struct Held {
-        uint8_t bit;
-        const char *key;
-    };
-    for (const Held &h : {Held{0x10, "IND_Preheating"}, Held{0x20, "IND_Cruise"},
-                          Held{0x40, "IND_Cut_Off"}}) {
-        if (changed & h.bit)
-            out.push_back({isSet(h.bit) ? Change::Begin : Change::End, h.key, Msg_Action});
+    for (const StatusBit &b : StatusEntries) {
+        if (!(changed & b.bit))
+            continue;
+        const bool set = (after & b.bit) != 0;
+        if (b.listed)
+            out.push_back({set == b.listedWhenSet ? Change::Begin : Change::End, b.listed, b.listedColour});
+        if (set && b.onceOn)
+            out.push_back({Change::Once, b.onceOn, Msg_Complite});
     }
     return out;
 }
