@@ -155,15 +155,22 @@ TEST(MqttLink, AtMostOnceAMessageLeavesTheQueueWhenHandedOverAndWaitsOnlyWhileTh
     t.broker.atMostOnce = true;
     t.link.start(QStringLiteral("car/status"), "offline");
     t.broker.drop();
-    for (int i = 1; i <= 3; ++i)
+    const int away = 3 * MqttLink::Window + 10;
+    for (int i = 1; i <= away; ++i)
         t.link.post(QStringLiteral("car/live"), n(i));
-    EXPECT_EQ(t.link.queued(), 3u);
+    EXPECT_EQ(t.link.queued(), size_t(away));
     t.clock.advance(1000);
     t.broker.accept();
+    // Back: a window at a time, one turn of the event loop each.
+    EXPECT_EQ(t.link.queued(), size_t(away - MqttLink::Window));
+    t.clock.advance(3);
     EXPECT_EQ(t.link.queued(), 0u);
-    t.link.post(QStringLiteral("car/live"), n(4));
+    t.link.post(QStringLiteral("car/live"), n(away + 1));
     EXPECT_EQ(t.link.queued(), 0u);
-    EXPECT_EQ(t.broker.receivedOn(QStringLiteral("car/live")), (std::vector<QByteArray>{"1", "2", "3", "4"}));
+    const std::vector<QByteArray> live = t.broker.receivedOn(QStringLiteral("car/live"));
+    ASSERT_EQ(live.size(), size_t(away + 1));
+    for (int i = 0; i <= away; ++i)
+        EXPECT_EQ(live[size_t(i)], n(i + 1));
     bool finished = false;
     t.link.onFinished = [&] { finished = true; };
     t.link.setRetained(QStringLiteral("car/status"), "offline");

@@ -6,8 +6,14 @@
 namespace qn::cli {
 
 MqttLink::MqttLink(Deps deps)
-    : m_d(std::move(deps)), m_retry(m_d.timers, FirstDelayMs), m_attemptTimeout(m_d.timers, AttemptTimeoutMs)
+    : m_d(std::move(deps)), m_retry(m_d.timers, FirstDelayMs), m_attemptTimeout(m_d.timers, AttemptTimeoutMs),
+      m_more(m_d.timers, 1)
 {
+    m_more.onTimer = [this] {
+        m_more.setEnabled(false);
+        pump();
+        checkFinished();
+    };
     if (!m_d.jitter)
         m_d.jitter = [] { return QRandomGenerator::global()->generateDouble(); };
     m_d.capacity = std::max<size_t>(1, m_d.capacity);
@@ -151,13 +157,21 @@ void MqttLink::post(const QString &topic, const QByteArray &payload)
 
 void MqttLink::pump()
 {
+    // A long queue after a long absence goes a window at a time, one turn of the event loop each,
+    // so that the poll cycle is never held up by it.
+    int sent = 0;
     while (m_connected && m_handed < Window && size_t(m_handed) < m_queue.size()) {
+        if (sent == Window) {
+            m_more.setEnabled(true);
+            return;
+        }
         Message &m = m_queue[size_t(m_handed)];
         switch (m_session->publish(m.id, m.topic, m.payload, m_d.qos, false)) {
         case BrokerSession::Handed::Refused:
             return; // the session is closing: its closed event follows
         case BrokerSession::Handed::Sent:
             m_queue.erase(m_queue.begin() + m_handed);
+            ++sent;
             break;
         case BrokerSession::Handed::Pending:
             m.handed = true;

@@ -118,6 +118,7 @@ private:
     std::unique_ptr<BrokerSession> m_ended; // freed on the next event, never inside its own callback
     TTimer m_retry;
     TTimer m_attemptTimeout;
+    TTimer m_more; // the next window of a long queue
     QString m_willTopic;
     QByteArray m_will;
     std::deque<Message> m_queue;
