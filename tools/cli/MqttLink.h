@@ -45,7 +45,8 @@ public:
 class MqttLink {
 public:
     static constexpr size_t DefaultCapacity = 10000;
-    // Messages handed to the session and not yet delivered, at most.
+    // Messages handed to the session and not yet delivered, at most; and sent in one turn of the
+    // event loop, at most.
     static constexpr int Window = 64;
     static constexpr int FirstDelayMs = 1000;
     static constexpr int MaxDelayMs = 30000;
