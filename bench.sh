@@ -11,6 +11,9 @@ echo "== validate + decode one live-data answer (target < 2 us)"
 build/release/bench/bench_decode --benchmark_min_time=1
 echo "== qndiag-cli against qndiag-sim at 9600 baud"
 bench/e2e_throughput.sh build/release "${QN_BENCH_SECONDS:-30}"
+echo "== qndiag-cli --mqtt: CPU per live answer with and without telemetry in one run (target < 10 % more), memory with the broker away"
+bench/mqtt_e2e.sh build/release "${QN_BENCH_SECONDS:-30}" "${QN_MQTT_AWAY_SECONDS:-60}"
+build/release/bench/bench_mqtt
 echo "== dashboard: build from the default layout and one refresh"
 build/release/bench/bench_dashboard
 echo "== layout of 40,000 objects read as at start-up and parsed whole (target < 100 ms, linear in the objects)"

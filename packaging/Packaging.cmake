@@ -20,6 +20,14 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 install(FILES packaging/copyright DESTINATION /usr/share/doc/qndiag)
 
+# The car-PC logger, installed switched off: the systemd template unit, its options (a conffile,
+# kept on upgrades) and the udev rule that starts it, which the operator copies into
+# /etc/udev/rules.d/ to switch it on.
+install(FILES packaging/logger/qndiag-logger@.service DESTINATION /lib/systemd/system)
+install(FILES packaging/logger/qndiag-logger DESTINATION /etc/default)
+install(FILES packaging/logger/60-qndiag-logger.rules DESTINATION /usr/share/qndiag/udev)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/logger/conffiles)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qndiag)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -30,8 +38,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "QN Diag connects a PC to the control unit of an LPG or CNG gas-injection system over a serial\n"
     "port or Bluetooth, polls its 24 live values and shows them on a dashboard that the user lays\n"
     "out freely. The package also holds qndiag-cli, a headless monitor that prints or logs the\n"
-    "live values, and qndiag-sim, a simulated ECU on a pseudo-terminal (the Demo ECU menu\n"
-    "entry), so that the program can be tried without a car.")
+    "live values and publishes them to an MQTT broker (with a systemd unit and a udev rule\n"
+    "that make a car PC log by itself), and qndiag-sim, a simulated ECU on a pseudo-terminal\n"
+    "(the Demo ECU menu entry), so that the program can be tried without a car.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-connectivity-dev libgl-dev
           qt6-qpa-plugins qt6-wayland fonts-dejavu-core
-          googletest libgtest-dev libbenchmark-dev dpkg-dev file desktop-file-utils xvfb poppler-utils "$@")
+          googletest libgtest-dev libbenchmark-dev dpkg-dev file desktop-file-utils xvfb
+          pkg-config libmosquitto-dev mosquitto openssl poppler-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -28,7 +28,6 @@ const QString LOG = QStringLiteral("LOG");
 const QString CAP = QStringLiteral("CAP");
 const QString GEN = QStringLiteral("GEN");
 const QString CFG = QStringLiteral("CFG");
-const QString ECU = QStringLiteral("ECU");
 const QString FILE_ = QStringLiteral("FILE");
 const QString Countner = QStringLiteral("Countner");
 const QString Noname = QStringLiteral("Noname");
@@ -465,9 +464,7 @@ bool DataLog::writeIndex(const QString &vehicle, const QString &fileName)
         return false;
     ini.writeInteger(LOG, QStringLiteral("Frequency"), m_d.settings.LOG_Frequency);
     ini.writeString(LOG, QStringLiteral("DateTime"), dateTimeText(toSeconds(m_d.clock.now())));
-    ini.writeString(ECU, QStringLiteral("Name"), c.ECU_Name);
-    ini.writeString(ECU, QStringLiteral("Version"), c.ECU_Version);
-    ini.writeString(ECU, QStringLiteral("Date"), c.ECU_Date);
+    writeEcuSection(ini, c);
     const int files = listLength(ini, FILE_);
     if (!listed(ini, FILE_, files, fileName)) {
         ini.writeInteger(FILE_, Countner, files + 1);

@@ -162,57 +162,61 @@ void StatusStrip::rotationTick()
     showOnce(e.key, e.colour);
 }
 
+namespace {
+
+// What each bit of the status byte means: a condition listed while the bit is set (or clear), and
+// an event said once when the bit comes on.
+struct StatusBit {
+    uint8_t bit;
+    const char *listed;  // the condition's key, or nullptr
+    bool listedWhenSet;  // listed while the bit is set (else while it is clear)
+    int listedColour;    // its colour role
+    const char *onceOn;  // said once (in the complete colour) when the bit comes on, or nullptr
+};
+constexpr StatusBit StatusEntries[] = {
+    {0x01, "IND_Engine_off", false, Msg_Warning, "IND_Engine_on"},
+    {0x02, "IND_Low_pressure", false, Msg_Warning, "IND_Normal_pressure"},
+    {0x04, "IND_Not_Save_Data", true, Msg_Warning, nullptr},
+    {0x08, nullptr, true, Msg_Complite, "IND_Save_Data"},
+    {0x10, "IND_Preheating", true, Msg_Action, nullptr},
+    {0x20, "IND_Cruise", true, Msg_Action, nullptr},
+    {0x40, "IND_Cut_Off", true, Msg_Action, nullptr},
+};
+
+} // namespace
+
+std::vector<StatusStrip::Change> StatusStrip::changes(uint8_t before, uint8_t after)
+{
+    std::vector<Change> out;
+    const uint8_t changed = after ^ before;
+    for (const StatusBit &b : StatusEntries) {
+        if (!(changed & b.bit))
+            continue;
+        const bool set = (after & b.bit) != 0;
+        if (b.listed)
+            out.push_back({set == b.listedWhenSet ? Change::Begin : Change::End, b.listed, b.listedColour});
+        if (set && b.onceOn)
+            out.push_back({Change::Once, b.onceOn, Msg_Complite});
+    }
+    return out;
+}
+
 void StatusStrip::processStatus(uint8_t statusByte)
 {
     if (m_deps.connected && !m_deps.connected())
         return;
-    const uint8_t changed = statusByte ^ m_old;
-    if (changed == 0)
+    if (statusByte == m_old)
         return;
     const Language::Session session(m_deps.language);
     const auto &general = m_deps.colours.general;
-    const uint32_t action = general[Msg_Action];
-    const uint32_t complete = general[Msg_Complite];
-    const uint32_t warning = general[Msg_Warning];
-    const auto isSet = [statusByte](uint8_t bit) { return (statusByte & bit) != 0; };
-    const auto k = [](const char *name) { return QString::fromLatin1(name); };
-
-    if (changed & 0x01) {
-        if (isSet(0x01)) {
-            remove(k("IND_Engine_off"));
-            showOnce(k("IND_Engine_on"), complete);
-        } else {
-            add(k("IND_Engine_off"), warning);
+    for (const Change &c : changes(m_old, statusByte)) {
+        const QString key = QString::fromLatin1(c.key);
+        const uint32_t colour = general[static_cast<size_t>(c.colourRole)];
+        switch (c.kind) {
+        case Change::Begin: add(key, colour); break;
+        case Change::End: remove(key); break;
+        case Change::Once: showOnce(key, colour); break;
         }
-    }
-    if (changed & 0x02) {
-        if (isSet(0x02)) {
-            remove(k("IND_Low_pressure"));
-            showOnce(k("IND_Normal_pressure"), complete);
-        } else {
-            add(k("IND_Low_pressure"), warning);
-        }
-    }
-    if (changed & 0x04) {
-        if (isSet(0x04))
-            add(k("IND_Not_Save_Data"), warning);
-        else
-            remove(k("IND_Not_Save_Data"));
-    }
-    if ((changed & 0x08) && isSet(0x08))
-        showOnce(k("IND_Save_Data"), complete);
-    struct Held {
-        uint8_t bit;
-        const char *key;
-    };
-    for (const Held &h : {Held{0x10, "IND_Preheating"}, Held{0x20, "IND_Cruise"},
-                          Held{0x40, "IND_Cut_Off"}}) {
-        if (!(changed & h.bit))
-            continue;
-        if (isSet(h.bit))
-            add(k(h.key), action);
-        else
-            remove(k(h.key));
     }
     m_old = statusByte;
     notify();

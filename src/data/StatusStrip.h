@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace qn {
 
@@ -52,6 +53,17 @@ public:
         int height = StripHeight;
         bool operator==(const View &) const = default;
     };
+
+    // What one change of the status byte means: a condition begins (it is listed) or ends (it
+    // leaves the list), or a one-off event happens. The strip and the headless monitor's telemetry
+    // both follow these rules, in this order.
+    struct Change {
+        enum Kind { Begin, End, Once };
+        Kind kind = Once;
+        const char *key = "";
+        int colourRole = 0; // Msg_Action, Msg_Complite or Msg_Warning
+    };
+    static std::vector<Change> changes(uint8_t before, uint8_t after);
 
     explicit StatusStrip(Deps deps);
     StatusStrip(const StatusStrip &) = delete;

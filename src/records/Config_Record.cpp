@@ -4,6 +4,14 @@
 
 namespace qn {
 
+void writeEcuSection(IniFile &ini, const Config_Record &c)
+{
+    const QString s = QStringLiteral("ECU");
+    ini.writeString(s, QStringLiteral("Name"), c.ECU_Name);
+    ini.writeString(s, QStringLiteral("Version"), c.ECU_Version);
+    ini.writeString(s, QStringLiteral("Date"), c.ECU_Date);
+}
+
 void writeConfigSection(IniFile &ini, const Config_Record &c)
 {
     const QString s = QStringLiteral("CFG");

@@ -49,6 +49,9 @@ struct Config_Record {
 // A value has bit m when (value AND m) equals m.
 constexpr bool hasBits(uint32_t value, uint32_t mask) { return (value & mask) == mask; }
 
+// The ECU's identity as a vehicle's log index holds it: section "ECU", its name, version and date.
+void writeEcuSection(IniFile &ini, const Config_Record &c);
+
 // The record's persisted form: section "CFG" of a vehicle's log index, written in its fixed key
 // order (booleans as 1 or 0). Identity, counters and the pressure sensor factors are not in it.
 void writeConfigSection(IniFile &ini, const Config_Record &c);

@@ -3,7 +3,8 @@
 # dpkg -x, the commands on the PATH point into the program folder, the menu entries name a program
 # and an icon that the package holds, and the unpacked programs run: --version and --help of all
 # three, a qndiag-cli session against the unpacked qndiag-sim, and the window started on the demo
-# ECU (offscreen) that closes cleanly on SIGTERM without saving the demo's port.
+# ECU (offscreen) that closes cleanly on SIGTERM without saving the demo's port; the car-PC logger's
+# unit (checked with systemd-analyze verify where systemd is), options and udev rule.
 #   tests/package/package_test.sh build/package/qndiag_<version>_<arch>.deb
 set -euo pipefail
 deb=$(realpath "$1")
@@ -49,6 +50,31 @@ for entry in qndiag qndiag-demo; do
   [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "icon $icon.png (48x48) missing"
 done
 grep -q '^Name=Demo ECU' "$root/usr/share/applications/qndiag.desktop" || fail "no Demo ECU action"
+
+# The car-PC logger, installed switched off: the template unit runs the logger on the adapter and
+# restarts it after a failure, its options are a conffile (an upgrade keeps the operator's), and the
+# udev rule that starts it lies outside every rules folder until the operator copies it there.
+unit="$root/lib/systemd/system/qndiag-logger@.service"
+[ -f "$unit" ] || fail "qndiag-logger@.service missing"
+grep -q '^ExecStart=/usr/bin/qndiag-cli --port /dev/%I --log .* \$QNDIAG_LOGGER_OPTIONS$' "$unit" || fail "the logger unit runs something else: $(grep ExecStart "$unit")"
+grep -q '^EnvironmentFile=-/etc/default/qndiag-logger$' "$unit" || fail "the logger unit does not read /etc/default/qndiag-logger"
+grep -q '^Restart=on-failure$' "$unit" || fail "the logger unit is not restarted after a failure"
+grep -q '^QNDIAG_LOGGER_OPTIONS=' "$root/etc/default/qndiag-logger" || fail "/etc/default/qndiag-logger missing"
+dpkg-deb -I "$deb" conffiles | grep -qx '/etc/default/qndiag-logger' || fail "/etc/default/qndiag-logger is no conffile"
+rule="$root/usr/share/qndiag/udev/60-qndiag-logger.rules"
+grep -q 'ENV{SYSTEMD_WANTS}+="qndiag-logger@%k.service"' "$rule" || fail "the udev rule does not start the logger"
+[ ! -e "$root/lib/udev/rules.d" ] && [ ! -e "$root/etc/udev" ] || fail "the udev rule is switched on by the package"
+if command -v systemd-analyze >/dev/null; then
+  # An instance of the template, its command pointed into the unpacked package.
+  units="$work/units"
+  mkdir -p "$units"
+  sed "s|/usr/bin/qndiag-cli|$prog/qndiag-cli|" "$unit" > "$units/qndiag-logger@.service"
+  ln -s qndiag-logger@.service "$units/qndiag-logger@ttyUSB0.service"
+  said=$(systemd-analyze verify "$units/qndiag-logger@ttyUSB0.service" 2>&1) || fail "systemd-analyze verify: $said"
+  [ -z "$said" ] || fail "systemd-analyze verify: $said"
+else
+  echo "systemd-analyze not found: qndiag-logger@.service is not verified"
+fi
 
 # --version and --help of all three, without a display.
 for p in qndiag qndiag-cli qndiag-sim; do

@@ -7,6 +7,8 @@
 #include "ui/Folders.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <cstdio>
@@ -65,6 +67,15 @@ Monitor::Monitor(Options options)
         finish(Ok);
     };
     m_summary.onTimer = [this] { printSummary(); };
+    if (m_options.mqtt) {
+        const BrokerConfig broker = m_options.broker;
+        m_mqtt = std::make_unique<MqttLink>(MqttLink::Deps{
+            m_timers, [broker] { return std::make_unique<MosquittoSession>(broker); },
+            [](const QString &line) { printErr(line); }, broker.address.display(), m_options.mqttQos,
+            MqttLink::DefaultCapacity, {}});
+        m_telemetry = std::make_unique<Telemetry>(Telemetry::Deps{m_timers, *m_mqtt, m_config, m_language,
+                                                                  broker.address.prefix, m_options.mqttEvery});
+    }
     if (!m_options.record.isEmpty()) {
         m_recorder = std::make_unique<Recorder>(Recorder::Deps{m_clock, m_config, m_live});
         m_recorder->onWriteError = [this](const QString &error) {
@@ -210,6 +221,8 @@ void Monitor::finish(int code)
     m_link->stopAndRelease();
     if (m_csv.isOpen())
         m_csv.flush();
+    if (m_telemetry)
+        m_telemetry->end(code == LinkLost ? QStringLiteral("link-lost") : QStringLiteral("offline"));
     if (m_recorder && m_recorder->recording()) {
         // Every sample taken reaches the file, whatever ended the run.
         m_recorder->stop();
@@ -246,6 +259,10 @@ void Monitor::established()
                       QString::number(unsigned(m_link->ecu.firmware))));
     if (m_options.csv.isEmpty() && !m_recorder)
         m_summary.setEnabled(true);
+    if (m_telemetry) {
+        Language::Session session(m_language);
+        m_telemetry->linkUp(unsigned(m_link->ecu.firmware), liveValueNames(m_language));
+    }
     if (m_recorder) {
         if (QFileInfo(m_options.record).isDir())
             m_recorder->startInFolder(m_options.record);
@@ -266,7 +283,37 @@ void Monitor::gasLevel() { m_level->UpdateGasLevel(true); }
 
 void Monitor::remoteControl() { m_remote->Refresh(); }
 
-void Monitor::configurationRefreshed() { m_live[LV_GasLevel].maximum = gasLevelMaximum(m_config, m_settings); }
+void Monitor::configurationRefreshed()
+{
+    m_live[LV_GasLevel].maximum = gasLevelMaximum(m_config, m_settings);
+    if (m_telemetry)
+        m_telemetry->configuration();
+}
+
+void Monitor::statusIndicators(uint8_t statusByte)
+{
+    // The same answer as dashboard(): one past --answers tells nothing either.
+    if (m_telemetry && m_answerCounted)
+        m_telemetry->statusByte(statusByte, m_answerMs, m_answerUtc);
+}
+
+void Monitor::flushTelemetry(int ms)
+{
+    if (!m_mqtt)
+        return;
+    if (!m_mqtt->finished()) {
+        QEventLoop loop;
+        m_mqtt->onFinished = [&loop] { loop.quit(); };
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_mqtt->onFinished = nullptr;
+    }
+    if (!m_mqtt->finished())
+        printErr(QStringLiteral("the broker has not taken the last %1 messages").arg(m_mqtt->queued()));
+    m_telemetry.reset();
+    m_mqtt.reset();
+    MosquittoSession::waitForConnectThreads(1000);
+}
 
 void Monitor::dashboard()
 {
@@ -278,8 +325,17 @@ void Monitor::dashboard()
     if (m_log && m_link->connected)
         m_log->LogStep();
     ++m_liveAnswers;
-    if (m_csv.isOpen())
-        writeCsvRow();
+    m_answerMs = m_sinceEstablished.isValid() ? m_sinceEstablished.elapsed() : 0;
+    if (m_csv.isOpen() || m_telemetry) {
+        // One text per value for the CSV row and the live message alike.
+        const QStringList values = liveValueTexts(m_live);
+        if (m_csv.isOpen())
+            writeCsvRow(m_answerMs, values);
+        if (m_telemetry) {
+            m_answerUtc = QDateTime::currentDateTimeUtc();
+            m_telemetry->answer(m_answerMs, m_answerUtc, values);
+        }
+    }
     if (m_options.answers >= 0 && m_liveAnswers >= m_options.answers) {
         // Ended from the event loop, not from inside the link's own answer handling.
         m_runTime.setEnabled(false);
@@ -292,19 +348,19 @@ void Monitor::writeCsvHeader()
 {
     Language::Session session(m_language);
     QByteArray line = "ms";
-    for (int i = 1; i <= LiveCount; ++i)
-        line += ',' + shortName(i, m_language).toUtf8();
+    for (const QString &name : liveValueNames(m_language))
+        line += ',' + name.toUtf8();
     line += '\n';
     m_csv.write(line);
     m_csv.flush();
 }
 
-void Monitor::writeCsvRow()
+void Monitor::writeCsvRow(qint64 ms, const QStringList &values)
 {
-    QByteArray line = QByteArray::number(m_sinceEstablished.isValid() ? m_sinceEstablished.elapsed() : 0);
-    for (int i = 1; i <= LiveCount; ++i) {
+    QByteArray line = QByteArray::number(ms);
+    for (const QString &value : values) {
         line += ',';
-        line += formatValue(m_live[i].value, 1, m_live[i].decimals).toLatin1();
+        line += value.toLatin1();
     }
     line += '\n';
     m_csv.write(line);

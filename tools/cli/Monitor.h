@@ -2,7 +2,10 @@
 // The headless monitor: the very same device link and poll cycle as the window, on Qt's event
 // loop, with the results printed instead of shown. A fitter can log a car from a terminal with it.
 
+#include "MosquittoSession.h"
+#include "MqttLink.h"
 #include "Output.h"
+#include "Telemetry.h"
 #include "config/DataLog.h"
 #include "config/LevelSensor.h"
 #include "data/RemoteControl.h"
@@ -36,6 +39,11 @@ struct Options {
     bool log = false;    // write the per-vehicle data log
     QString logDir;      // its folder; empty: the Log folder of the program's data folder
     int logEvery = 1;    // seconds between two log records
+    // Telemetry to an MQTT broker (--mqtt): off when the broker has no host.
+    bool mqtt = false;
+    BrokerConfig broker;
+    int mqttEvery = 0; // seconds between two live messages; 0: one per answer
+    int mqttQos = 0;
 };
 
 class Monitor final : public MessageSink, public DecoderHooks {
@@ -61,15 +69,20 @@ public:
     void dashboard() override;
     void configurationRefreshed() override;
     void oscilloscope() override;
+    void statusIndicators(uint8_t statusByte) override;
 
     int answersDecoded() const { return m_liveAnswers; }
+
+    // After the event loop has ended: the broker gets the last messages and the car's last status,
+    // for at most ms milliseconds.
+    void flushTelemetry(int ms);
 
 private:
     void finish(int code);
     bool openCsv();
     void established();
     void writeCsvHeader();
-    void writeCsvRow();
+    void writeCsvRow(qint64 ms, const QStringList &values);
     void printSummary();
 
     Options m_options;
@@ -92,6 +105,10 @@ private:
     SystemClock m_clock;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<FolderLock> m_recordLock; // no second recorder in the same folder
+    std::unique_ptr<MqttLink> m_mqtt;
+    std::unique_ptr<Telemetry> m_telemetry;
+    qint64 m_answerMs = 0;   // of the answer being decoded
+    QDateTime m_answerUtc;
     int m_shownKind = 0;
     int m_liveAnswers = 0;
     bool m_finished = false;

@@ -2,6 +2,8 @@
 
 #include "platform/FileChecks.h"
 #include "platform/OutsideText.h"
+#include "records/LiveValues.h"
+#include "ui/Language.h"
 #include "scope/ScopeFile.h"
 
 #include <QFileInfo>
@@ -19,6 +21,24 @@ void printOut(const QString &line)
 {
     std::printf("%s\n", escapeControls(line).toUtf8().constData());
     std::fflush(stdout);
+}
+
+QStringList liveValueTexts(const LiveTable &live)
+{
+    QStringList texts;
+    texts.reserve(LiveCount);
+    for (int i = 1; i <= LiveCount; ++i)
+        texts << formatValue(live[i].value, 1, live[i].decimals);
+    return texts;
+}
+
+QStringList liveValueNames(const Language &english)
+{
+    QStringList names;
+    names.reserve(LiveCount);
+    for (int i = 1; i <= LiveCount; ++i)
+        names << shortName(i, english);
+    return names;
 }
 
 OutputPlan planOutput(const QString &out, const QString &input, bool force)

@@ -4,6 +4,12 @@
 // from a car or a file can move the terminal's cursor or forge a line.
 
 #include <QString>
+#include <QStringList>
+
+namespace qn {
+class Language;
+class LiveTable;
+} // namespace qn
 
 namespace qn::cli {
 
@@ -14,6 +20,11 @@ enum Exit { Ok = 0, Usage = 2, ConnectFailed = 3, LinkLost = 4, FileError = 5 };
 void printErr(const QString &text);
 // One line on standard output.
 void printOut(const QString &line);
+
+// The 24 live values as a row of the CSV writes them, in real units; the telemetry sends the same.
+QStringList liveValueTexts(const LiveTable &live);
+// Their English short names, as the CSV's header and the telemetry name them.
+QStringList liveValueNames(const Language &english);
 
 // Where a CSV (--csv OUT) or a report (--pdf, --png) goes. A device or a pipe is written as it is
 // and never removed; a new file is made only where none is; an existing file is replaced only with

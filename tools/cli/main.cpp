@@ -1,6 +1,7 @@
 // qndiag-cli: poll an ECU on a serial port from a terminal and print, log or record its live
 // values; turn a recording or data log file into CSV or a one-page drive report.
 
+#include "BrokerSettings.h"
 #include "Monitor.h"
 #include "Output.h"
 #include "Report.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -37,9 +39,9 @@ The headless monitor of QN Diag. It opens the serial port, runs the connect sequ
 number, configuration) and polls the ECU's live values as the window does. When the link is up it
 prints "connected name=... version=... date=... car=... firmware=...", then a line of the 24 values
 with their units once a second, or with --csv a row per answer. It records the live values as the
-oscilloscope does (--record), keeps the per-vehicle data log (--log) and writes a recording or a
-data log file as CSV (--export) or as a one-page drive report (--report). Text from the ECU or the
-system is printed with control characters escaped (\x1b).
+oscilloscope does (--record), keeps the per-vehicle data log (--log), publishes to an MQTT broker
+(--mqtt) and writes a recording or a data log file as CSV (--export) or as a one-page drive report
+(--report). Text from the ECU or the system is printed with control characters escaped (\x1b).
 
 Options:
   -h, --help           Show this text and exit.
@@ -71,10 +73,27 @@ Options:
   --from S, --to S     The report's range in seconds from the start of the file (default: all).
   --channels LIST      The channels drawn: numbers or English short names, comma-separated
                        ("1,Gas,12"); default: those the oscilloscope shows at first.
+  --mqtt URL           Publish the car's status, live values, events and configuration to an MQTT
+                       broker: mqtt://[HOST][:PORT]/PREFIX, or mqtts://... for TLS (HOST
+                       localhost, PORT 1883 or 8883 by default). The topics are
+                       PREFIX/CAR/status, live, event and config, CAR the car number made safe
+                       for a topic ("Noname" for none). Polling, the CSV, the log and the recording
+                       never wait for the broker: while it is away up to 10000 messages wait (the
+                       oldest dropped past that), it is tried again after 1 to 30 s, and a line
+                       on stderr says when it is lost and back.
+  --mqtt-credentials FILE
+                       The broker's user name (first line of FILE) and password (second line);
+                       never on the command line, where ps shows it. Keep FILE at mode 600.
+  --mqtt-ca FILE       The CA certificate (PEM) that signed an mqtts:// broker's certificate;
+                       without it the system's certificates.
+  --mqtt-every S       A live message with the latest values every S seconds (1 to 3600) instead
+                       of one per answer.
+  --mqtt-qos N         0 (default: at most once) or 1 (at least once, the broker confirms).
 
 Exit codes: 0 after --seconds, --answers or Ctrl-C, 2 wrong usage (an existing --csv file without
---force included), 3 the port cannot be opened or the connection fails, 4 the link is lost, 5 a
-file cannot be read or written, or the recording or log folder is in use.
+--force, a bad --mqtt URL, an unreadable CA or credentials file included), 3 the port cannot be
+opened or the connection fails, 4 the link is lost, 5 a file cannot be read or written, or the
+recording or log folder is in use.
 )";
 
 // --export: a recording or data log file as CSV on OUT or standard output. A new table is written
@@ -158,6 +177,66 @@ bool wantsReport(int argc, char **argv)
     return false;
 }
 
+// --mqtt and its companions: checked whole before the port is opened.
+int brokerOptions(const QCommandLineParser &parser, const std::array<QCommandLineOption, 5> &opts,
+                  qn::cli::Options &options)
+{
+    const auto &[mqttOpt, caOpt, credentialsOpt, everyOpt, qosOpt] = opts;
+    if (!parser.isSet(mqttOpt)) {
+        for (const QCommandLineOption &o : {caOpt, credentialsOpt, everyOpt, qosOpt})
+            if (parser.isSet(o)) {
+                printErr(QStringLiteral("--%1 goes with --mqtt").arg(o.names().constFirst()));
+                return qn::cli::Usage;
+            }
+        return qn::cli::Ok;
+    }
+    const qn::cli::BrokerUrl url = qn::cli::parseBrokerUrl(parser.value(mqttOpt));
+    if (!url.ok()) {
+        printErr(url.error);
+        return qn::cli::Usage;
+    }
+    options.mqtt = true;
+    options.broker.address = url.address;
+    if (parser.isSet(caOpt)) {
+        if (!url.address.tls) {
+            printErr(QStringLiteral("--mqtt-ca is for a TLS broker (mqtts://)"));
+            return qn::cli::Usage;
+        }
+        options.broker.caFile = parser.value(caOpt);
+        if (const QString error = qn::cli::checkCaFile(options.broker.caFile); !error.isEmpty()) {
+            printErr(error);
+            return qn::cli::Usage;
+        }
+    }
+    if (parser.isSet(credentialsOpt)) {
+        const qn::cli::CredentialsFile file = qn::cli::readCredentials(parser.value(credentialsOpt));
+        if (!file.ok()) {
+            printErr(file.error);
+            return qn::cli::Usage;
+        }
+        if (!file.warning.isEmpty())
+            printErr(file.warning);
+        options.broker.credentials = file.credentials;
+    }
+    if (parser.isSet(everyOpt)) {
+        bool ok = false;
+        options.mqttEvery = parser.value(everyOpt).toInt(&ok);
+        if (!ok || options.mqttEvery < 1 || options.mqttEvery > 3600) {
+            printErr(QStringLiteral("--mqtt-every wants 1 to 3600 seconds"));
+            return qn::cli::Usage;
+        }
+    }
+    if (parser.isSet(qosOpt)) {
+        const QString qos = parser.value(qosOpt);
+        if (qos != QLatin1String("0") && qos != QLatin1String("1")) {
+            printErr(QStringLiteral("--mqtt-qos wants 0 or 1"));
+            return qn::cli::Usage;
+        }
+        options.mqttQos = qos.toInt();
+    }
+    return qn::cli::Ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -194,6 +273,12 @@ int main(int argc, char **argv)
     const QCommandLineOption toOpt(QStringLiteral("to"), QString(), QStringLiteral("S"));
     const QCommandLineOption channelsOpt(QStringLiteral("channels"), QString(), QStringLiteral("LIST"));
     parser.addOptions({reportOpt, pdfOpt, pngOpt, fromOpt, toOpt, channelsOpt});
+    const QCommandLineOption mqttOpt(QStringLiteral("mqtt"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption mqttCaOpt(QStringLiteral("mqtt-ca"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption mqttCredentialsOpt(QStringLiteral("mqtt-credentials"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption mqttEveryOpt(QStringLiteral("mqtt-every"), QString(), QStringLiteral("S"));
+    const QCommandLineOption mqttQosOpt(QStringLiteral("mqtt-qos"), QString(), QStringLiteral("N"));
+    parser.addOptions({mqttOpt, mqttCaOpt, mqttCredentialsOpt, mqttEveryOpt, mqttQosOpt});
     // --log takes an optional folder, which the parser cannot express: it is taken out first.
     QStringList arguments = app.arguments();
     bool log = false;
@@ -225,8 +310,9 @@ int main(int argc, char **argv)
     }
 
     if (parser.isSet(reportOpt)) {
-        if (parser.isSet(portOpt) || parser.isSet(recordOpt) || parser.isSet(exportOpt) || parser.isSet(csvOpt)) {
-            printErr(QStringLiteral("--report reads a file; it takes no --port, --record, --export or --csv"));
+        if (parser.isSet(portOpt) || parser.isSet(recordOpt) || parser.isSet(exportOpt) || parser.isSet(csvOpt) ||
+            parser.isSet(mqttOpt)) {
+            printErr(QStringLiteral("--report reads a file; it takes no --port, --record, --export, --csv or --mqtt"));
             return qn::cli::Usage;
         }
         qn::cli::ReportRequest request;
@@ -246,8 +332,8 @@ int main(int argc, char **argv)
         return qn::cli::Usage;
     }
     if (parser.isSet(exportOpt)) {
-        if (parser.isSet(portOpt) || parser.isSet(recordOpt)) {
-            printErr(QStringLiteral("--export reads a file; it takes no --port or --record"));
+        if (parser.isSet(portOpt) || parser.isSet(recordOpt) || parser.isSet(mqttOpt)) {
+            printErr(QStringLiteral("--export reads a file; it takes no --port, --record or --mqtt"));
             return qn::cli::Usage;
         }
         return exportFile(parser.value(exportOpt), parser.value(csvOpt), parser.isSet(forceOpt));
@@ -309,6 +395,11 @@ int main(int argc, char **argv)
         }
     }
 
+    if (const int code = brokerOptions(parser, {mqttOpt, mqttCaOpt, mqttCredentialsOpt, mqttEveryOpt, mqttQosOpt},
+                                       options);
+        code != qn::cli::Ok)
+        return code;
+
     qn::cli::Monitor monitor(options);
     int exitCode = 0;
     bool finished = false;
@@ -325,5 +416,8 @@ int main(int argc, char **argv)
     if (!monitor.start())
         return exitCode;
     const int code = app.exec();
+    // The broker gets the last messages and the car's last status; a broker that is away costs
+    // the end of the run nothing, one that is slow at most this long.
+    monitor.flushTelemetry(3000);
     return finished ? exitCode : code;
 }
