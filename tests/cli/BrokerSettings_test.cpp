@@ -51,7 +51,11 @@ TEST(BrokerSettings, TheUrlGivesTlsHostPortAndPrefixOrSaysWhatIsWrong)
         if (c.error) {
             EXPECT_FALSE(u.ok()) << c.url;
             EXPECT_TRUE(u.error.contains(QLatin1String(c.error))) << c.url << ": " << u.error.toStdString();
-            EXPECT_TRUE(u.error.startsWith(QStringLiteral("--mqtt ") + QString::fromUtf8(c.url))) << u.error.toStdString();
+            // The URL is named, but never a password put into it.
+            if (!QString::fromUtf8(c.url).contains(QLatin1Char('@'))) {
+                EXPECT_TRUE(u.error.startsWith(QStringLiteral("--mqtt ") + QString::fromUtf8(c.url))) << u.error.toStdString();
+            }
+            EXPECT_FALSE(u.error.contains(QLatin1String("secret"))) << u.error.toStdString();
             continue;
         }
         ASSERT_TRUE(u.ok()) << c.url << ": " << u.error.toStdString();

@@ -146,7 +146,7 @@ TEST(MqttLink, ALostConnectionLosesNothingThatWasNotDelivered)
     for (const FakeBroker::Message &m : t.broker.received)
         EXPECT_EQ(m.qos, 1);
     EXPECT_EQ(t.link.dropped(), 0u);
-    EXPECT_TRUE(t.lines.last().contains(QStringLiteral("is back; nothing was lost"))) << t.lines.last().toStdString();
+    EXPECT_TRUE(t.lines.last().contains(QStringLiteral("is back; no queued message was dropped"))) << t.lines.last().toStdString();
 }
 
 TEST(MqttLink, AtMostOnceAMessageLeavesTheQueueWhenHandedOverAndWaitsOnlyWhileTheBrokerIsAway)

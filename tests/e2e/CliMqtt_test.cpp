@@ -255,7 +255,7 @@ TEST(CliMqtt, ABrokerAwayForTenSecondsCostsTheCsvTheLogAndTheMessagesNothing)
     }, 60000));
     cli.signal(SIGTERM);
     EXPECT_EQ(cli.finish(), 0) << cli.err().constData();
-    EXPECT_TRUE(cli.err().contains("nothing was lost")) << cli.err().constData();
+    EXPECT_TRUE(cli.err().contains("no queued message was dropped")) << cli.err().constData();
 
     // The CSV: a row for every answer, none held up by the broker.
     const Csv csv = readCsv(csvPath);

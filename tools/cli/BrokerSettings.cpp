@@ -27,7 +27,23 @@ bool ipv6Char(QChar c)
            (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || c == QLatin1Char(':') || c == QLatin1Char('.');
 }
 
-BrokerUrl refuse(const QString &url, const QString &why) { return {{}, QStringLiteral("--mqtt %1: %2").arg(url, why)}; }
+// The URL as an error names it: a user name and password put into it are never repeated (stderr of
+// a service goes to the journal, which keeps them).
+QString shownUrl(const QString &url)
+{
+    const qsizetype scheme = url.indexOf(QLatin1String("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    const qsizetype slash = url.indexOf(QLatin1Char('/'), start);
+    const qsizetype at = url.lastIndexOf(QLatin1Char('@'), slash < 0 ? -1 : slash);
+    if (at < start)
+        return url;
+    return url.left(start) + QStringLiteral("***") + url.mid(at);
+}
+
+BrokerUrl refuse(const QString &url, const QString &why)
+{
+    return {{}, QStringLiteral("--mqtt %1: %2").arg(shownUrl(url), why)};
+}
 
 } // namespace
 

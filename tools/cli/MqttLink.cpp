@@ -79,7 +79,7 @@ void MqttLink::connectedNow()
         const uint64_t lost = m_dropped - m_droppedReported;
         m_droppedReported = m_dropped;
         m_lostReported = false;
-        m_d.report(lost == 0 ? QStringLiteral("broker %1 is back; nothing was lost").arg(m_d.broker)
+        m_d.report(lost == 0 ? QStringLiteral("broker %1 is back; no queued message was dropped").arg(m_d.broker)
                              : QStringLiteral("broker %1 is back; %2 messages were dropped while it was away "
                                               "(%3 in all)")
                                    .arg(m_d.broker, QString::number(lost), QString::number(m_dropped)));
