@@ -126,7 +126,7 @@ void OscForm::buildStatistics()
         return;
     }
     const TraceFormat &f = rec->file;
-    const TraceStatistics s = windowStatistics(*rec, sampleSpacing(m_scopes.diagramSize(m_scopes.selected).width(), rec->Exp));
+    const TraceStatistics s = windowStatistics(*rec, m_scopes.spacing(m_scopes.selected));
     const QString slash = QStringLiteral(" / ");
     // The first row says what the others hold and over which stretch of the file; each trace's row
     // gives its three values, and below them when the minimum and the maximum came.

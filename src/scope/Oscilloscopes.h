@@ -166,6 +166,8 @@ public:
     TraceFormat formatOf(int o) const;
     // Size of the diagram element in whole pixels; empty without one.
     QSize diagramSize(int o) const;
+    // The diagram's sample spacing in pixels: its width over Exp.
+    double spacing(int o) const;
     // Oscilloscope number of an element (attribute 6), -1 when it has none or it does not exist.
     int scopeOfElement(DashList list, int index) const;
 
@@ -225,7 +227,6 @@ private:
     void askSaveQuestion();
     void reportWriteError(const QString &error);
     void reportReadError(const QString &path, const QString &error);
-    double spacing(int o) const;
     void changed();
 
     Deps m_deps;

@@ -11,6 +11,17 @@
 
 namespace qn::cli {
 
+EnglishTexts::EnglishTexts(const QString &programDir)
+    : settings([] {
+          STS_Record s;
+          s.Run_App = true;
+          s.Language = QStringLiteral("English");
+          return s;
+      }()),
+      language(settings, programDir + QStringLiteral("/Language"), QStringLiteral("en"))
+{
+}
+
 void printErr(const QString &text)
 {
     std::fprintf(stderr, "qndiag-cli: %s\n", escapeControls(text).toUtf8().constData());

@@ -3,11 +3,13 @@
 // car number, a path, a system's error text) is printed through here, escaped, so that nothing
 // from a car or a file can move the terminal's cursor or forge a line.
 
+#include "ui/Language.h"
+#include "ui/STS_Record.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace qn {
-class Language;
 class LiveTable;
 } // namespace qn
 
@@ -15,6 +17,14 @@ namespace qn::cli {
 
 // Exit codes of the monitor.
 enum Exit { Ok = 0, Usage = 2, ConnectFailed = 3, LinkLost = 4, FileError = 5 };
+
+// The English texts of the monitor's outputs (the CSV's names, the report), whatever language the
+// window uses; the Language folder lies in programDir.
+struct EnglishTexts {
+    explicit EnglishTexts(const QString &programDir);
+    STS_Record settings;
+    Language language;
+};
 
 // "qndiag-cli: text" on standard error.
 void printErr(const QString &text);

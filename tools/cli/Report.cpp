@@ -85,11 +85,8 @@ int writeReport(const ReportRequest &request)
         printErr(QStringLiteral("cannot report %1: %2").arg(request.file, error));
         return FileError;
     }
-    // Names and units in English, whatever language the window uses.
-    STS_Record settings;
-    settings.Run_App = true;
-    settings.Language = QStringLiteral("English");
-    Language language(settings, request.programDir + QStringLiteral("/Language"), QStringLiteral("en"));
+    EnglishTexts english(request.programDir);
+    Language &language = english.language;
     std::vector<int> channels;
     if (!parseReportChannels(request.channels, info.format, language, channels, &error)) {
         printErr(QStringLiteral("--channels: %1").arg(error));

@@ -128,12 +128,8 @@ int exportFile(const QString &file, const QString &out, bool force)
         printErr(plan.error);
         return qn::cli::Usage;
     }
-    // The names are the English short names, whatever language the window uses.
-    qn::STS_Record settings;
-    settings.Run_App = true;
-    settings.Language = QStringLiteral("English");
-    qn::Language language(settings, QCoreApplication::applicationDirPath() + QStringLiteral("/Language"),
-                          QStringLiteral("en"));
+    qn::cli::EnglishTexts english(QCoreApplication::applicationDirPath());
+    qn::Language &language = english.language;
     QSaveFile whole(out);
     QFile stream;
     QFileDevice *target = &stream;
