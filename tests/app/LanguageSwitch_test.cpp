@@ -11,9 +11,12 @@
 #include "app/TForm_FNT.h"
 #include "config/TForm_CFG.h"
 #include "data/OptimalModeRange.h"
+#include "dashboard/ScopeWidget.h"
 #include "data/TForm_OMR.h"
 #include "scope/OscForm.h"
 #include "scope/TForm_OSC.h"
+
+#include <QFile>
 
 using namespace qn;
 using qn::test::click;
@@ -180,5 +183,45 @@ TEST_F(LanguageSwitch, EveryFormIsWholeAndInTheLanguageShownInEachLanguage)
             shown(QStringLiteral("the oscilloscope form's page %1").arg(page));
         }
         window->oscilloscopeForm()->closeForm();
+    }
+}
+
+// The statistics of a shown file stay open through the language changes: every row in the
+// language shown and whole, in a small window.
+TEST_F(LanguageSwitch, TheStatisticsOfAShownFileFollowTheLanguageWhole)
+{
+    start(1024, 600);
+    window->TabControl->setCurrentIndex(3);
+    settle();
+    QByteArray file("2502021.03.0514_07QN-Sim ECU      2026-11-014.35");
+    for (int r = 0; r < 300; ++r)
+        for (int c = 1; c <= 24; ++c) {
+            const int16_t v = int16_t(c == 1 ? 800 + r : r % 50 - 20);
+            file.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+        }
+    const QString path = dir.filePath(QStringLiteral("drive.osc"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    core->scope.selected = 0;
+    ASSERT_TRUE(core->scope.loadFile(path));
+    settle();
+    ASSERT_TRUE(window->scopes()->openStatistics);
+    window->scopes()->openStatistics(0);
+    settle();
+    TForm_OSC *form = window->oscilloscopeForm();
+    ASSERT_TRUE(form->isOpen());
+    for (const char *name : {"Deutsch", "Russian", "English"}) {
+        pickLanguage(QLatin1String(name));
+        // The user closes the language list and the menu: the statistics are on top again.
+        forms().selection()->closeForm();
+        forms().settingsMenu()->closeForm();
+        settle();
+        const QString now = QStringLiteral("statistics after the change to %1").arg(QLatin1String(name));
+        ASSERT_TRUE(form->isOpen()) << qPrintable(now);
+        EXPECT_EQ(form->Label_Header->text(), core->language.text(QStringLiteral("OSC_Statistics"))) << qPrintable(now);
+        EXPECT_GT(form->itemCount(), 1) << qPrintable(now);
+        expectShownIn(now);
     }
 }
