@@ -45,6 +45,7 @@ TEST(BrokerSettings, TheUrlGivesTlsHostPortAndPrefixOrSaysWhatIsWrong)
         {"mqtt://broker//a", false, "", 0, "", "empty level"},
         {"mqtt://broker/$SYS/x", false, "", 0, "", "broker's own"},
         {"mqtt://broker/a\tb", false, "", 0, "", "control character"},
+        {"mqtt://broker/a\xef\xbf\xbe", false, "", 0, "", "no topic may hold"},
     };
     for (const Case &c : cases) {
         const BrokerUrl u = parseBrokerUrl(QString::fromUtf8(c.url));

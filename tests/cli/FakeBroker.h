@@ -40,6 +40,12 @@ struct FakeBroker {
         {
             if (m_closed || m_b.current != this || !m_up)
                 return Handed::Refused;
+            if (m_b.busy)
+                return Handed::Busy;
+            if (topic == m_b.forbiddenTopic) {
+                rejection = QStringLiteral("the topic is not valid");
+                return Handed::Rejected;
+            }
             if (m_b.atMostOnce) {
                 m_b.received.push_back({id, topic, payload, qos, retain});
                 return Handed::Sent;
@@ -47,6 +53,7 @@ struct FakeBroker {
             m_b.handed.push_back({id, topic, payload, qos, retain});
             return Handed::Pending;
         }
+        bool drained() const override { return !m_b.busy && !m_b.unwritten; }
         void close() override
         {
             m_closed = true;
@@ -83,6 +90,14 @@ struct FakeBroker {
         s->m_up = false;
         s->onClosed(reason);
     }
+    // The connection has written everything it took.
+    void writable()
+    {
+        busy = false;
+        unwritten = false;
+        if (current)
+            current->onDrained();
+    }
     // Delivers what was handed over, oldest first, at most n (all when negative).
     void deliver(int n = -1)
     {
@@ -109,6 +124,12 @@ struct FakeBroker {
 
     // Messages count as sent when handed over, with no word from the broker.
     bool atMostOnce = false;
+    // The connection's buffers are full: nothing more is taken until writable().
+    bool busy = false;
+    // The connection still holds something it has not written (until writable()).
+    bool unwritten = false;
+    // Messages on this topic are refused by every connection.
+    QString forbiddenTopic;
     Session *current = nullptr;
     int attempts = 0;
     int cleanCloses = 0;

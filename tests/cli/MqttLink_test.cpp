@@ -6,6 +6,7 @@
 #include "platform/TTimer.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using qn::VirtualClock;
@@ -210,5 +211,89 @@ TEST(MqttLink, TheEndWaitsForDeliveryThenClosesCleanlyAndNotForABrokerThatIsAway
         EXPECT_EQ(t.link.pendingDelayMs(), -1);
         t.clock.advance(100000);
         EXPECT_EQ(t.broker.attempts, 1);
+    }
+}
+
+TEST(MqttLink, AConnectionThatWritesSlowlyLeavesTheRestInTheBoundedQueue)
+{
+    for (const bool atMostOnce : {true, false}) {
+        SCOPED_TRACE(atMostOnce ? "at most once" : "at least once");
+        LinkUnderTest t(100, atMostOnce ? 0 : 1);
+        t.broker.atMostOnce = atMostOnce;
+        t.link.start(QStringLiteral("car/status"), "offline");
+        t.broker.accept();
+        t.link.post(QStringLiteral("car/live"), n(0));
+        t.broker.busy = true;
+        for (int i = 1; i <= 150; ++i)
+            t.link.post(QStringLiteral("car/live"), n(i));
+        t.link.setRetained(QStringLiteral("car/status"), "online");
+        t.clock.advance(10);
+        // Nothing more went into the connection's buffers: the queue holds the newest, the oldest
+        // were dropped and counted.
+        EXPECT_EQ(t.link.queued(), 100u);
+        // At least once, the first message counts among the dropped though the broker still has it.
+        EXPECT_EQ(t.link.dropped(), atMostOnce ? 50u : 51u);
+        t.broker.writable();
+        t.clock.advance(10);
+        t.broker.deliverEverything();
+        EXPECT_EQ(t.link.queued(), 0u);
+        // The car's state went first, then the stream in order.
+        ASSERT_FALSE(t.broker.received.empty());
+        const auto first = std::find_if(t.broker.received.begin(), t.broker.received.end(),
+                                        [](const FakeBroker::Message &m) { return m.topic == "car/status"; });
+        const auto live = t.broker.receivedOn(QStringLiteral("car/live"));
+        ASSERT_EQ(live.size(), 101u);
+        EXPECT_EQ(live[0], n(0));
+        for (int i = 1; i <= 100; ++i)
+            EXPECT_EQ(live[size_t(i)], n(50 + i));
+        ASSERT_NE(first, t.broker.received.end());
+        EXPECT_EQ(first->payload, "online");
+        EXPECT_EQ(first - t.broker.received.begin(), 1);
+    }
+}
+
+TEST(MqttLink, TheEndWaitsUntilTheLastStatusIsWrittenBeforeItSaysGoodbye)
+{
+    LinkUnderTest t;
+    t.broker.atMostOnce = true;
+    bool finished = false;
+    t.link.onFinished = [&] { finished = true; };
+    t.link.start(QStringLiteral("car/status"), "offline");
+    t.broker.accept();
+    t.broker.unwritten = true;
+    t.link.setRetained(QStringLiteral("car/status"), "link-lost");
+    t.link.finish();
+    t.clock.advance(100);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(t.broker.cleanCloses, 0);
+    t.broker.writable();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(t.broker.cleanCloses, 1);
+    EXPECT_EQ(t.broker.receivedOn(QStringLiteral("car/status")), (std::vector<QByteArray>{"link-lost"}));
+}
+
+TEST(MqttLink, AMessageNoConnectionWouldTakeIsDroppedAndSaidOnceWithoutHoldingUpTheRest)
+{
+    for (const int qos : {0, 1}) {
+        SCOPED_TRACE(qos);
+        LinkUnderTest t(MqttLink::DefaultCapacity, qos);
+        t.broker.atMostOnce = qos == 0;
+        t.broker.forbiddenTopic = QStringLiteral("car/event");
+        bool finished = false;
+        t.link.onFinished = [&] { finished = true; };
+        t.link.start(QStringLiteral("car/status"), "offline");
+        t.broker.accept();
+        t.link.setRetained(QStringLiteral("car/event"), "retained and forbidden");
+        t.link.post(QStringLiteral("car/event"), "a");
+        t.link.post(QStringLiteral("car/live"), "1");
+        t.link.post(QStringLiteral("car/event"), "b");
+        t.link.post(QStringLiteral("car/live"), "2");
+        t.broker.deliverEverything();
+        EXPECT_EQ(t.broker.receivedOn(QStringLiteral("car/live")), (std::vector<QByteArray>{"1", "2"}));
+        EXPECT_EQ(t.link.rejected(), 3u);
+        EXPECT_EQ(t.link.queued(), 0u);
+        EXPECT_EQ(t.lines.filter(QStringLiteral("car/event")).size(), 1) << t.lines.join('\n').toStdString();
+        t.link.finish();
+        EXPECT_TRUE(finished);
     }
 }

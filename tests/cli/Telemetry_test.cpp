@@ -73,7 +73,8 @@ TEST(Telemetry, TheCarNumberIsOneSafeTopicLevel)
     };
     for (const Case &c : {Case{"QN 2026", "QN 2026"}, Case{"", "Noname"}, Case{"   ", "Noname"},
                           Case{"AB/12", "AB_12"}, Case{"#1+2", "_1_2"}, Case{"$SYS", "_SYS"},
-                          Case{"A\x1b[31m", "A__31m"}, Case{"..", "_"}, Case{"K\xc3\xb6ln", "K\xc3\xb6ln"}})
+                          Case{"A\x1b[31m", "A__31m"}, Case{"..", "_"}, Case{"K\xc3\xb6ln", "K\xc3\xb6ln"},
+                          Case{"A\xef\xbf\xbe" "1", "A_1"}, Case{"\xf0\x9f\x9a\x95", "\xf0\x9f\x9a\x95"}})
         EXPECT_EQ(topicLevel(QString::fromUtf8(c.car)), QString::fromUtf8(c.level)) << c.car;
 
     const CarTopics t = carTopics(QStringLiteral("fleet/east"), QStringLiteral("AB/12"));

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -119,11 +120,16 @@ public:
         }
         return false;
     }
+    // Freezes it (SIGSTOP): its connections stay open and nothing is read from them, as with a
+    // broker that is overloaded; resume() lets it go on.
+    bool pause() { return m_proc.state() == QProcess::Running && ::kill(pid_t(m_proc.processId()), SIGSTOP) == 0; }
+    bool resume() { return m_proc.state() == QProcess::Running && ::kill(pid_t(m_proc.processId()), SIGCONT) == 0; }
     // Stops it as an operator does (SIGTERM), its session data saved when persistence is on.
     void stop()
     {
         if (m_proc.state() == QProcess::NotRunning)
             return;
+        resume();
         m_proc.terminate();
         if (!m_proc.waitForFinished(10000)) {
             m_proc.kill();

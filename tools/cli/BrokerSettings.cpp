@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <mosquitto.h>
 #include <sys/stat.h>
 
 namespace qn::cli {
@@ -125,8 +126,11 @@ BrokerUrl parseBrokerUrl(const QString &url)
         return refuse(url, QStringLiteral("the topic prefix has an empty level (//)"));
     if (path.startsWith(QLatin1Char('$')))
         return refuse(url, QStringLiteral("topics beginning with $ are the broker's own"));
-    if (path.toUtf8().size() > 1024)
+    const QByteArray bytes = path.toUtf8();
+    if (bytes.size() > 1024)
         return refuse(url, QStringLiteral("the topic prefix is longer than 1024 bytes"));
+    if (mosquitto_validate_utf8(bytes.constData(), int(bytes.size())) != MOSQ_ERR_SUCCESS)
+        return refuse(url, QStringLiteral("the topic prefix holds a character no topic may hold"));
     a.prefix = path;
     return {a, {}};
 }

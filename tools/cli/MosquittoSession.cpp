@@ -1,5 +1,6 @@
 #include "MosquittoSession.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -60,6 +62,8 @@ void joinEnded()
 // The seconds between two looks at the connection when the broker says nothing: pings are due
 // every keep-alive period, and a silent broker is noticed after one and a half.
 constexpr int MiscIntervalMs = 5000;
+// At most this long for the goodbye of a connection that ends.
+constexpr qint64 DisconnectFlushMs = 500;
 
 QString errorText(int rc, int savedErrno)
 {
@@ -248,7 +252,26 @@ void MosquittoSession::serve()
         fail(m_failure.isEmpty() ? errorText(rc, errno) : m_failure);
         return;
     }
-    m_write->setEnabled(mosquitto_want_write(m_mosq));
+    const bool unwritten = mosquitto_want_write(m_mosq);
+    m_write->setEnabled(unwritten);
+    if (m_waitingForDrain && !unwritten) {
+        m_waitingForDrain = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_closed && !m_failed && onDrained)
+                    onDrained();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+bool MosquittoSession::drained() const
+{
+    if (!m_mosq || m_failed || m_closed || !mosquitto_want_write(m_mosq))
+        return true;
+    m_waitingForDrain = true;
+    return false;
 }
 
 void MosquittoSession::fail(const QString &reason)
@@ -282,18 +305,56 @@ BrokerSession::Handed MosquittoSession::publish(uint64_t id, const QString &topi
 {
     if (m_closed || m_failed || !m_mosq)
         return Handed::Refused;
+    // What the socket did not take of the last message waits in the library: the next one waits in
+    // the link's bounded queue instead, so that a broker that reads slowly costs no more memory
+    // than one that is away, and a lost connection loses at most what its buffers held.
+    if (mosquitto_want_write(m_mosq)) {
+        m_waitingForDrain = true;
+        return Handed::Busy;
+    }
     const QByteArray t = topic.toUtf8();
     int mid = 0;
     // Written at once as far as the socket takes it; the rest when it is writable again.
     const int rc = mosquitto_publish(m_mosq, &mid, t.constData(), int(payload.size()), payload.constData(), qos, retain);
-    if (rc != MOSQ_ERR_SUCCESS)
+    switch (rc) {
+    case MOSQ_ERR_SUCCESS:
+        break;
+    case MOSQ_ERR_INVAL:
+    case MOSQ_ERR_MALFORMED_UTF8:
+    case MOSQ_ERR_PAYLOAD_SIZE:
+    case MOSQ_ERR_OVERSIZE_PACKET:
+    case MOSQ_ERR_QOS_NOT_SUPPORTED:
+        // The same message would be refused on any connection: it must not hold up the queue.
+        rejection = errorText(rc, errno);
+        return Handed::Rejected;
+    default:
         return Handed::Refused;
+    }
     if (m_write && mosquitto_want_write(m_mosq))
         m_write->setEnabled(true);
     if (qos == 0)
         return Handed::Sent;
     m_ids[mid] = id;
     return Handed::Pending;
+}
+
+void MosquittoSession::flushDisconnect(mosquitto *m)
+{
+    // Only an end that the link has waited for (everything written) sends a goodbye worth waiting
+    // for, and it is small: the socket takes it at once. Should it not, it is given a short while,
+    // since a connection closed without it makes the broker publish the will.
+    const int fd = mosquitto_socket(m);
+    if (fd < 0)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (mosquitto_want_write(m) && waited.elapsed() < DisconnectFlushMs) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, int(DisconnectFlushMs - waited.elapsed())) <= 0)
+            break;
+        if (mosquitto_loop_write(m, 1) != MOSQ_ERR_SUCCESS)
+            break;
+    }
 }
 
 void MosquittoSession::close()
@@ -317,8 +378,10 @@ void MosquittoSession::close()
     mosquitto *m = m_shared->mosq;
     m_shared->mosq = nullptr;
     m_mosq = nullptr;
-    if (!m_failed)
+    if (!m_failed) {
         mosquitto_disconnect(m); // the broker keeps the will to itself
+        flushDisconnect(m);
+    }
     mosquitto_user_data_set(m, nullptr);
     mosquitto_destroy(m);
 }

@@ -34,6 +34,7 @@ public:
 
     void open(const QString &willTopic, const QByteArray &will) override;
     Handed publish(uint64_t id, const QString &topic, const QByteArray &payload, int qos, bool retain) override;
+    bool drained() const override;
     void close() override;
 
     // Waits until every connecting thread has ended, at most ms milliseconds.
@@ -47,6 +48,7 @@ private:
     void serve();
     void fail(const QString &reason);
     void stopServing();
+    static void flushDisconnect(mosquitto *m);
 
     BrokerConfig m_config;
     std::shared_ptr<Shared> m_shared;
@@ -58,6 +60,7 @@ private:
     QString m_failure; // why the broker refused or dropped the connection
     bool m_closed = false;
     bool m_failed = false;
+    mutable bool m_waitingForDrain = false; // the link waits for onDrained
 };
 
 } // namespace qn::cli

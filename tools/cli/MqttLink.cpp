@@ -61,6 +61,10 @@ void MqttLink::attempt()
     m_session->onConnected = [this] { connectedNow(); };
     m_session->onClosed = [this](const QString &reason) { closedNow(reason); };
     m_session->onDelivered = [this](uint64_t id) { delivered(id); };
+    m_session->onDrained = [this] {
+        pump();
+        checkFinished();
+    };
     m_attemptTimeout.setEnabled(true);
     m_session->open(m_willTopic, m_will);
 }
@@ -84,9 +88,9 @@ void MqttLink::connectedNow()
                                               "(%3 in all)")
                                    .arg(m_d.broker, QString::number(lost), QString::number(m_dropped)));
     }
-    // The car's state first: a restarted broker may have lost it.
-    for (auto &[topic, r] : m_retained)
-        sendRetained(topic, r);
+    // A restarted broker may have lost the car's state: it goes again on every connection.
+    for (auto &entry : m_retained)
+        entry.second.state = Retained::Waiting;
     pump();
     checkFinished();
 }
@@ -118,9 +122,6 @@ void MqttLink::endSession()
     for (size_t i = 0; i < size_t(m_handed) && i < m_queue.size(); ++i)
         m_queue[i].handed = false;
     m_handed = 0;
-    // Whether a retained message arrived is not known any more: it goes again on the next connection.
-    for (auto &entry : m_retained)
-        entry.second.id = 0;
     m_ended = std::move(m_session);
 }
 
@@ -128,17 +129,43 @@ void MqttLink::setRetained(const QString &topic, const QByteArray &payload)
 {
     Retained &r = m_retained[topic];
     r.payload = payload;
-    r.id = 0;
-    if (m_connected)
-        sendRetained(topic, r);
+    r.state = Retained::Waiting;
+    pump();
 }
 
-void MqttLink::sendRetained(const QString &topic, Retained &r)
+bool MqttLink::sendRetained()
 {
-    r.id = m_nextId++;
-    // Refused: the session is closing, and the next connection sends the message again.
-    if (m_session->publish(r.id, topic, r.payload, m_d.qos, true) != BrokerSession::Handed::Pending)
-        r.id = 0;
+    for (auto &[topic, r] : m_retained) {
+        if (r.state != Retained::Waiting)
+            continue;
+        r.id = m_nextId++;
+        switch (m_session->publish(r.id, topic, r.payload, m_d.qos, true)) {
+        case BrokerSession::Handed::Refused: // closing: the next connection sends it again
+        case BrokerSession::Handed::Busy:    // onDrained pumps again
+            return false;
+        case BrokerSession::Handed::Rejected:
+            reject(topic);
+            r.state = Retained::Done;
+            break;
+        case BrokerSession::Handed::Sent:
+            r.state = Retained::Done;
+            break;
+        case BrokerSession::Handed::Pending:
+            r.state = Retained::Handed;
+            break;
+        }
+    }
+    return true;
+}
+
+void MqttLink::reject(const QString &topic)
+{
+    ++m_rejected;
+    if (!m_rejectedTopics.contains(topic)) {
+        m_rejectedTopics.insert(topic);
+        m_d.report(QStringLiteral("the broker link cannot publish on %1: %2; such messages are dropped")
+                       .arg(topic, m_session->rejection));
+    }
 }
 
 void MqttLink::post(const QString &topic, const QByteArray &payload)
@@ -157,8 +184,12 @@ void MqttLink::post(const QString &topic, const QByteArray &payload)
 
 void MqttLink::pump()
 {
-    // A long queue after a long absence goes a window at a time, one turn of the event loop each,
-    // so that the poll cycle is never held up by it.
+    // The car's state first, then the stream. A long queue after a long absence goes a window at a
+    // time, one turn of the event loop each, so that the poll cycle is never held up by it; and no
+    // further than the connection writes, so that a slow broker leaves the messages in the bounded
+    // queue rather than in the session's buffers.
+    if (!m_connected || !sendRetained())
+        return;
     int sent = 0;
     while (m_connected && m_handed < Window && size_t(m_handed) < m_queue.size()) {
         if (sent == Window) {
@@ -169,6 +200,13 @@ void MqttLink::pump()
         switch (m_session->publish(m.id, m.topic, m.payload, m_d.qos, false)) {
         case BrokerSession::Handed::Refused:
             return; // the session is closing: its closed event follows
+        case BrokerSession::Handed::Busy:
+            return; // onDrained pumps again
+        case BrokerSession::Handed::Rejected:
+            reject(m.topic);
+            m_queue.erase(m_queue.begin() + m_handed);
+            ++sent;
+            break;
         case BrokerSession::Handed::Sent:
             m_queue.erase(m_queue.begin() + m_handed);
             ++sent;
@@ -184,8 +222,9 @@ void MqttLink::pump()
 void MqttLink::delivered(uint64_t id)
 {
     for (auto &[topic, r] : m_retained) {
-        if (r.id == id) {
-            r.id = 0;
+        if (r.state == Retained::Handed && r.id == id) {
+            r.state = Retained::Done;
+            pump();
             checkFinished();
             return;
         }
@@ -226,8 +265,12 @@ void MqttLink::checkFinished()
         if (!m_queue.empty())
             return;
         for (const auto &[topic, r] : m_retained)
-            if (r.id != 0)
+            if (r.state != Retained::Done)
                 return;
+        // Written to the connection before it closes: a last status still in a buffer would be
+        // lost with the connection, and the broker would publish the will in its place.
+        if (!m_session->drained())
+            return;
         m_connected = false;
         m_session->close();
         endSession();

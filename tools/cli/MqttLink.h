@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace qn::cli {
 
@@ -27,11 +28,15 @@ public:
     virtual void open(const QString &willTopic, const QByteArray &will) = 0;
     // What became of a message handed over.
     enum class Handed {
-        Refused, // the session cannot take it (it is closing): it stays in the queue
-        Pending, // onDelivered says when the broker has taken it (at least once)
-        Sent,    // gone to the broker as far as it will ever be known (at most once)
+        Refused,  // the session cannot take it (it is closing): it stays in the queue
+        Busy,     // the connection has not yet written what it took: it stays in the queue until onDrained
+        Rejected, // no connection will ever take it (rejection says why): it is dropped, counted
+        Pending,  // onDelivered says when the broker has taken it (at least once)
+        Sent,     // gone to the broker as far as it will ever be known (at most once)
     };
     virtual Handed publish(uint64_t id, const QString &topic, const QByteArray &payload, int qos, bool retain) = 0;
+    // Whether everything handed over has been written to the connection.
+    virtual bool drained() const = 0;
     // Ends the connection cleanly (the will is not published); no event follows.
     virtual void close() = 0;
 
@@ -40,6 +45,10 @@ public:
     std::function<void(const QString &reason)> onClosed;
     // The broker took a message that was Pending.
     std::function<void(uint64_t id)> onDelivered;
+    // What was not yet written when a message came back Busy, or when drained() said no, is written now.
+    std::function<void()> onDrained;
+    // Why the last message came back Rejected.
+    QString rejection;
 };
 
 class MqttLink {
@@ -86,6 +95,8 @@ public:
     bool finished() const { return m_finished; }
     size_t queued() const { return m_queue.size(); }
     uint64_t dropped() const { return m_dropped; }
+    // Messages no connection would take (a topic or payload the protocol forbids), dropped.
+    uint64_t rejected() const { return m_rejected; }
     int failures() const { return m_failures; }
     // The pause before the next attempt while one is due; -1 otherwise.
     int pendingDelayMs() const { return m_retry.enabled() ? m_retry.interval() : -1; }
@@ -102,7 +113,8 @@ private:
     };
     struct Retained {
         QByteArray payload;
-        uint64_t id = 0; // of the last hand-over, 0 once delivered
+        enum State { Waiting, Handed, Done } state = Waiting; // on the current connection
+        uint64_t id = 0; // of the hand-over while Handed
     };
 
     void attempt();
@@ -110,7 +122,8 @@ private:
     void closedNow(const QString &reason);
     void delivered(uint64_t id);
     void pump();
-    void sendRetained(const QString &topic, Retained &r);
+    bool sendRetained();
+    void reject(const QString &topic);
     void endSession();
     void checkFinished();
 
@@ -124,11 +137,13 @@ private:
     QByteArray m_will;
     std::deque<Message> m_queue;
     std::map<QString, Retained> m_retained;
+    std::set<QString> m_rejectedTopics; // said on stderr once each
     uint64_t m_nextId = 1;
     int m_handed = 0;
     int m_failures = 0;
     uint64_t m_dropped = 0;
     uint64_t m_droppedReported = 0;
+    uint64_t m_rejected = 0;
     bool m_started = false;
     bool m_connected = false;
     bool m_everConnected = false;

@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <mosquitto.h>
 
 namespace qn::cli {
 
@@ -26,7 +27,19 @@ QString topicLevel(const QString &carNumber)
     // Topics that begin with $ are the broker's own; the car's level is the first without a prefix.
     if (level.startsWith(QLatin1Char('$')))
         level[0] = QLatin1Char('_');
-    return level;
+    // Characters that a topic may not hold (noncharacters such as U+FFFE) would make the broker
+    // link refuse every message of the car.
+    QString out;
+    for (qsizetype i = 0; i < level.size();) {
+        const qsizetype len =
+            level[i].isHighSurrogate() && i + 1 < level.size() && level[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString one = level.mid(i, len);
+        const QByteArray bytes = one.toUtf8();
+        out += mosquitto_validate_utf8(bytes.constData(), int(bytes.size())) == MOSQ_ERR_SUCCESS ? one
+                                                                                                  : QStringLiteral("_");
+        i += len;
+    }
+    return out;
 }
 
 CarTopics carTopics(const QString &prefix, const QString &carNumber)
