@@ -245,6 +245,12 @@ bool DataLog::claimFolder(QString *reason)
     return true;
 }
 
+void DataLog::releaseFolder()
+{
+    if (!running())
+        m_lock.reset();
+}
+
 void DataLog::StartOrContinueLog()
 {
     if (m_timer && m_timer->enabled())

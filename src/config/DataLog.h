@@ -77,6 +77,8 @@ public:
     // Takes the Log folder's lock (making the folder when missing) unless this logger holds it.
     // False, with the reason, when another program logs there or the lock cannot be made.
     bool claimFolder(QString *reason = nullptr);
+    // Gives the lock back while nothing is logged; the first record takes it again.
+    void releaseFolder();
     // The process that held the folder at the last refused claim; 0 when none was known.
     qint64 folderHolder() const { return m_lockHolder; }
     static constexpr const char *FolderLockName = ".qndiag-log.lock";

@@ -11,8 +11,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 using namespace qn;
 using namespace qn::test;
@@ -106,3 +110,33 @@ TEST(CliLog, ASecondLoggerOnTheFolderIsRefusedBeforeThePortIsOpened)
     EXPECT_EQ(dataFiles(log).size(), 1);
 }
 
+
+TEST(CliLog, ALoggerWhereNoEcuAnswersLeavesTheFolderToTheCarsLogger)
+{
+    // A car PC with a modem beside the ECU's adapter: a logger starts on each. The modem never
+    // answers; its logger waits for an ECU, and the car's logger logs meanwhile.
+    const int modem = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(modem, 0);
+    ASSERT_EQ(::grantpt(modem), 0);
+    ASSERT_EQ(::unlockpt(modem), 0);
+    const QString modemPath = QString::fromLocal8Bit(::ptsname(modem));
+    SimProcess sim;
+    ASSERT_FALSE(sim.path().isEmpty());
+    QTemporaryDir dir;
+    const QString log = dir.filePath("Log");
+
+    QProcess waiting;
+    waiting.start(QStringLiteral(QN_CLI_EXE), {"--port", modemPath, "--seconds", "120", "--log", log});
+    ASSERT_TRUE(waiting.waitForStarted(10000));
+    // Its first request to the ECU: it has passed its start.
+    pollfd p{modem, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 30000), 1) << waiting.readAllStandardError().constData();
+
+    const CliRun car = runCli({"--port", sim.path(), "--answers", "3", "--seconds", "120", "--log", log});
+    EXPECT_EQ(car.exitCode, 0) << car.err.constData();
+    EXPECT_EQ(dataFiles(log).size(), 1);
+
+    waiting.terminate();
+    EXPECT_TRUE(waiting.waitForFinished(15000));
+    ::close(modem);
+}

@@ -130,6 +130,9 @@ bool Monitor::start()
             finish(FileError);
             return false;
         }
+        // Held from the first record on: a logger started on an adapter where no ECU answers (a
+        // modem, a GPS receiver) must not keep the car's logger out of the folder while it waits.
+        m_log->releaseFolder();
         m_log->onError = [](const QString &text) { printErr(text); };
         m_log->onRecording = [this](bool on) {
             if (on)
