@@ -29,6 +29,7 @@ class Away final : public qn::cli::BrokerSession {
 public:
     void open(const QString &, const QByteArray &) override {}
     Handed publish(uint64_t, const QString &, const QByteArray &, int, bool) override { return Handed::Refused; }
+    bool drained() const override { return true; }
     void close() override {}
 };
 

@@ -413,7 +413,8 @@ int main(int argc, char **argv)
         return exitCode;
     const int code = app.exec();
     // The broker gets the last messages and the car's last status; a broker that is away costs
-    // the end of the run nothing, one that is slow at most this long.
-    monitor.flushTelemetry(3000);
+    // the end of the run nothing, one that is slow at most 3 s: this, and half a second for the
+    // goodbye of a connection that could not write everything.
+    monitor.flushTelemetry(2500);
     return finished ? exitCode : code;
 }
