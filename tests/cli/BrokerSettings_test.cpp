@@ -30,6 +30,9 @@ TEST(BrokerSettings, TheUrlGivesTlsHostPortAndPrefixOrSaysWhatIsWrong)
         {"http://broker/fleet", false, "", 0, "", "begins with mqtt:// or mqtts://"},
         {"broker/fleet", false, "", 0, "", "begins with mqtt:// or mqtts://"},
         {"mqtt://user:secret@broker/fleet", false, "", 0, "", "--mqtt-credentials"},
+        {"mqtt://user:sec/ret@broker/fleet", false, "", 0, "", "--mqtt-credentials"},
+        {"mqtt://user:1234/secret@broker/fleet", false, "", 0, "", "--mqtt-credentials"},
+        {"mqtt://car:12/a@b/secret@broker:1x/fleet", false, "", 0, "", "--mqtt-credentials"},
         {"mqtt://broker:0/fleet", false, "", 0, "", "1 to 65535"},
         {"mqtt://broker:65536/fleet", false, "", 0, "", "1 to 65535"},
         {"mqtt://broker:12ab/fleet", false, "", 0, "", "1 to 65535"},
@@ -56,7 +59,8 @@ TEST(BrokerSettings, TheUrlGivesTlsHostPortAndPrefixOrSaysWhatIsWrong)
             if (!QString::fromUtf8(c.url).contains(QLatin1Char('@'))) {
                 EXPECT_TRUE(u.error.startsWith(QStringLiteral("--mqtt ") + QString::fromUtf8(c.url))) << u.error.toStdString();
             }
-            EXPECT_FALSE(u.error.contains(QLatin1String("secret"))) << u.error.toStdString();
+            EXPECT_FALSE(u.error.contains(QLatin1String("secret")) || u.error.contains(QLatin1String("ret@")))
+                << u.error.toStdString();
             continue;
         }
         ASSERT_TRUE(u.ok()) << c.url << ": " << u.error.toStdString();

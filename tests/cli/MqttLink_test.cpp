@@ -231,12 +231,16 @@ TEST(MqttLink, AConnectionThatWritesSlowlyLeavesTheRestInTheBoundedQueue)
         // Nothing more went into the connection's buffers: the queue holds the newest, the oldest
         // were dropped and counted.
         EXPECT_EQ(t.link.queued(), 100u);
+        EXPECT_EQ(t.lines.filter(QStringLiteral("slower than they come")).size(), 1) << t.lines.join('\n').toStdString();
         // At least once, the first message counts among the dropped though the broker still has it.
         EXPECT_EQ(t.link.dropped(), atMostOnce ? 50u : 51u);
         t.broker.writable();
         t.clock.advance(10);
         t.broker.deliverEverything();
         EXPECT_EQ(t.link.queued(), 0u);
+        EXPECT_TRUE(t.lines.last().contains(atMostOnce ? "has caught up; 50 messages were dropped (50 in all)"
+                                                       : "has caught up; 51 messages were dropped (51 in all)"))
+            << t.lines.join('\n').toStdString();
         // The car's state went first, then the stream in order.
         ASSERT_FALSE(t.broker.received.empty());
         const auto first = std::find_if(t.broker.received.begin(), t.broker.received.end(),
@@ -260,16 +264,27 @@ TEST(MqttLink, TheEndWaitsUntilTheLastStatusIsWrittenBeforeItSaysGoodbye)
     t.link.onFinished = [&] { finished = true; };
     t.link.start(QStringLiteral("car/status"), "offline");
     t.broker.accept();
-    t.broker.unwritten = true;
+    t.broker.busy = true;
+    for (int i = 1; i <= 3; ++i)
+        t.link.post(QStringLiteral("car/live"), n(i));
     t.link.setRetained(QStringLiteral("car/status"), "link-lost");
     t.link.finish();
+    t.clock.advance(100);
+    EXPECT_FALSE(finished);
+    // The queue goes, and the last status after it; the connection has not yet written it all.
+    t.broker.busy = false;
+    t.broker.unwritten = true;
+    t.broker.current->onDrained();
     t.clock.advance(100);
     EXPECT_FALSE(finished);
     EXPECT_EQ(t.broker.cleanCloses, 0);
     t.broker.writable();
     EXPECT_TRUE(finished);
     EXPECT_EQ(t.broker.cleanCloses, 1);
-    EXPECT_EQ(t.broker.receivedOn(QStringLiteral("car/status")), (std::vector<QByteArray>{"link-lost"}));
+    QStringList order;
+    for (const FakeBroker::Message &m : t.broker.received)
+        order << m.topic + QLatin1Char(' ') + QString::fromUtf8(m.payload);
+    EXPECT_EQ(order, (QStringList{"car/live 1", "car/live 2", "car/live 3", "car/status link-lost"}));
 }
 
 TEST(MqttLink, AMessageNoConnectionWouldTakeIsDroppedAndSaidOnceWithoutHoldingUpTheRest)

@@ -192,6 +192,22 @@ TEST(Telemetry, EventsBeginEndAndHappenAsTheStatusStripSaysAndOnlyWhatBeganEnds)
                                  "IND_Cruise end", "IND_Engine_off begin"}));
 }
 
+TEST(Telemetry, ACarThatComesOnlineParkedSaysWhatHoldsFromItsFirstStatusByte)
+{
+    TelemetryUnderTest t;
+    t.up();
+    for (uint8_t status : {0x00, 0x00, 0x03})
+        t.telemetry.statusByte(status, 100, At);
+    t.broker.deliverEverything();
+    QStringList seen;
+    for (const QByteArray &json : t.broker.receivedOn(t.telemetry.topics().event)) {
+        const QJsonObject o = parse(json);
+        seen << o.value("event").toString() + QLatin1Char(' ') + o.value("state").toString();
+    }
+    EXPECT_EQ(seen, (QStringList{"IND_Engine_off begin", "IND_Low_pressure begin", "IND_Engine_off end",
+                                 "IND_Engine_on once", "IND_Low_pressure end", "IND_Normal_pressure once"}));
+}
+
 TEST(Telemetry, EveryNSecondsTheLatestAnswerGoesOutOnceAndAStalledEcuSendsNothingAgain)
 {
     TelemetryUnderTest t(5);

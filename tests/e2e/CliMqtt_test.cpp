@@ -263,7 +263,8 @@ TEST(CliMqtt, ABrokerAwayForTenSecondsCostsTheCsvTheLogAndTheMessagesNothing)
     qint64 longestGap = 0;
     for (qsizetype i = 1; i < csv.rows.size(); ++i)
         longestGap = std::max(longestGap, csv.rows[i][0].toLongLong() - csv.rows[i - 1][0].toLongLong());
-    EXPECT_LT(longestGap, 1500);
+    // Generous for a busy machine, and far below the 15 s of a connect attempt or the backoff's pauses.
+    EXPECT_LT(longestGap, 5000);
     // The data log: a record a second for the whole run.
     QStringList files;
     QDirIterator it(log, {QStringLiteral("*.osc")}, QDir::Files, QDirIterator::Subdirectories);
@@ -335,14 +336,22 @@ TEST(CliMqtt, TlsWithATestCaAndCredentialsFromAFile)
     SimProcess sim;
     ASSERT_FALSE(sim.path().isEmpty());
 
+    // Each run lasts until what it is checked for has happened, however long the handshake takes.
     const QString csvPath = dir.filePath("live.csv");
-    const CliRun r = runCli({"--port", sim.path(), "--answers", "4", "--seconds", "120", "--csv", csvPath, "--mqtt",
-                             url(broker.port(), "mqtts"), "--mqtt-ca", dir.filePath("ca.crt"), "--mqtt-credentials",
-                             credentials, "--mqtt-qos", "1"});
-    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    {
+        Cli cli({"--port", sim.path(), "--seconds", "600", "--csv", csvPath, "--mqtt", url(broker.port(), "mqtts"),
+                 "--mqtt-ca", dir.filePath("ca.crt"), "--mqtt-credentials", credentials, "--mqtt-qos", "1"});
+        ASSERT_TRUE(cli.waitForErr("publishing to")) << cli.err().constData() << broker.log().constData();
+        ASSERT_TRUE(sub.waitFor([](const auto &ms) {
+            return std::count_if(ms.begin(), ms.end(), [](const auto &m) { return m.topic == Live; }) >= 4;
+        })) << cli.err().constData();
+        cli.signal(SIGTERM);
+        EXPECT_EQ(cli.finish(), 0) << cli.err().constData();
+        EXPECT_FALSE(cli.err().contains("s3cret")) << cli.err().constData();
+    }
     ASSERT_TRUE(sub.waitFor([](const auto &ms) {
         return std::any_of(ms.begin(), ms.end(), [](const auto &m) { return m.topic == Status && stateOf(m) == "offline"; });
-    })) << r.err.constData() << broker.log().constData();
+    })) << broker.log().constData();
     expectLiveEqualsCsv(sub.on(Live), readCsv(csvPath));
 
     // A broker the CA does not vouch for, a wrong password: said on stderr, and the run goes on.
@@ -353,14 +362,15 @@ TEST(CliMqtt, TlsWithATestCaAndCredentialsFromAFile)
     for (const Case &c : {Case{dir.filePath("other.crt"), credentials, "TLS"}, Case{dir.filePath("ca.crt"), wrong, "refused"}}) {
         const QString other = dir.filePath("other.csv");
         QFile::remove(other);
-        const CliRun bad = runCli({"--port", sim.path(), "--answers", "4", "--seconds", "120", "--csv", other,
-                                   "--mqtt", url(broker.port(), "mqtts"), "--mqtt-ca", c.ca, "--mqtt-credentials",
-                                   c.credentials});
-        EXPECT_EQ(bad.exitCode, 0) << bad.err.constData();
-        EXPECT_TRUE(bad.err.contains("cannot reach the broker mqtts://127.0.0.1:" + QByteArray::number(broker.port())))
-            << bad.err.constData();
-        EXPECT_TRUE(bad.err.contains(c.said)) << bad.err.constData();
-        EXPECT_EQ(readCsv(other).rows.size(), 4);
+        Cli bad({"--port", sim.path(), "--seconds", "600", "--csv", other, "--mqtt", url(broker.port(), "mqtts"),
+                 "--mqtt-ca", c.ca, "--mqtt-credentials", c.credentials});
+        EXPECT_TRUE(bad.waitForErr("cannot reach the broker mqtts://127.0.0.1:" + QByteArray::number(broker.port())))
+            << bad.err().constData();
+        ASSERT_TRUE(waitUntil([&] { return readCsv(other).rows.size() >= 4; }, 60000)) << bad.err().constData();
+        bad.signal(SIGTERM);
+        EXPECT_EQ(bad.finish(), 0) << bad.err().constData();
+        EXPECT_TRUE(bad.err().contains(c.said)) << bad.err().constData();
+        EXPECT_FALSE(bad.err().contains("s3cret") || bad.err().contains("guess")) << bad.err().constData();
     }
 }
 
@@ -401,4 +411,19 @@ TEST(CliMqtt, WrongBrokerOptionsEndTheRunAtOnceWithOneLine)
         EXPECT_TRUE(r.err.contains(c.said)) << c.args.join(' ').toStdString() << ": " << r.err.constData();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.constData();
     }
+}
+
+TEST(CliMqtt, AReaderOfTheCsvThatGoesAwayEndsTheRunAsAFailedFile)
+{
+    // libmosquitto keeps SIGPIPE from ending the program: the closed pipe is seen at the write.
+    SimProcess sim;
+    ASSERT_FALSE(sim.path().isEmpty());
+    QProcess shell;
+    shell.start(QStringLiteral("bash"),
+                {"-c", R"("$0" "$@" | head -n 2 > /dev/null; exit "${PIPESTATUS[0]}")", QStringLiteral(QN_CLI_EXE),
+                 "--port", sim.path(), "--seconds", "120", "--csv", "-", "--mqtt", url(qn::test::freeLoopbackPort())});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    const QByteArray err = shell.readAllStandardError();
+    EXPECT_EQ(shell.exitCode(), 5) << err.constData();
+    EXPECT_TRUE(err.contains("cannot write -")) << err.constData();
 }

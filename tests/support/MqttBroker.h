@@ -108,12 +108,14 @@ public:
         m_proc.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("mosquitto.conf"))});
         if (!m_proc.waitForStarted(10000))
             return false;
+        // What this start says, not what an earlier one said.
+        const qsizetype from = m_log.size();
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 15000 && m_proc.state() == QProcess::Running) {
             m_proc.waitForReadyRead(100);
             m_log += m_proc.readAll();
-            if (m_log.contains(" running")) {
+            if (m_log.indexOf(" running", from) >= 0) {
                 m_ready = true;
                 return true;
             }

@@ -32,10 +32,10 @@ bool ipv6Char(QChar c)
 // a service goes to the journal, which keeps them).
 QString shownUrl(const QString &url)
 {
+    // A password may hold "/" itself: everything up to the last "@" is masked.
     const qsizetype scheme = url.indexOf(QLatin1String("://"));
     const qsizetype start = scheme < 0 ? 0 : scheme + 3;
-    const qsizetype slash = url.indexOf(QLatin1Char('/'), start);
-    const qsizetype at = url.lastIndexOf(QLatin1Char('@'), slash < 0 ? -1 : slash);
+    const qsizetype at = url.lastIndexOf(QLatin1Char('@'));
     if (at < start)
         return url;
     return url.left(start) + QStringLiteral("***") + url.mid(at);
@@ -69,7 +69,8 @@ BrokerUrl parseBrokerUrl(const QString &url)
     const qsizetype slash = rest.indexOf(QLatin1Char('/'));
     const QString authority = slash < 0 ? rest : rest.left(slash);
     QString path = slash < 0 ? QString() : rest.mid(slash + 1);
-    if (authority.contains(QLatin1Char('@')))
+    // Anywhere: a password with a "/" in it would otherwise pass as a host, a port and a prefix.
+    if (rest.contains(QLatin1Char('@')))
         return refuse(url, QStringLiteral("a user name or password does not go in the URL, where every user's ps "
                                           "shows it; put them in a file for --mqtt-credentials"));
 

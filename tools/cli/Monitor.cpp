@@ -64,7 +64,7 @@ Monitor::Monitor(Options options)
     };
     m_runTime.onTimer = [this] {
         m_runTime.setEnabled(false);
-        finish(Ok);
+        finish(m_endCode);
     };
     m_summary.onTimer = [this] { printSummary(); };
     if (m_options.mqtt) {
@@ -208,7 +208,10 @@ bool Monitor::openCsv()
         finish(FileError);
         return false;
     }
-    writeCsvHeader();
+    if (!writeCsvHeader()) {
+        finish(FileError);
+        return false;
+    }
     return true;
 }
 
@@ -313,6 +316,9 @@ void Monitor::flushTelemetry(int ms)
     }
     if (!m_mqtt->finished())
         printErr(QStringLiteral("the broker has not taken the last %1 messages").arg(m_mqtt->queued()));
+    if (m_mqtt->dropped() + m_mqtt->rejected() > 0)
+        printErr(QStringLiteral("%1 messages for the broker were dropped in this run")
+                     .arg(m_mqtt->dropped() + m_mqtt->rejected()));
     m_telemetry.reset();
     m_mqtt.reset();
     MosquittoSession::waitForConnectThreads(1000);
@@ -347,15 +353,32 @@ void Monitor::dashboard()
     }
 }
 
-void Monitor::writeCsvHeader()
+bool Monitor::writeCsvHeader()
 {
     Language::Session session(m_language);
     QByteArray line = "ms";
     for (const QString &name : liveValueNames(m_language))
         line += ',' + name.toUtf8();
     line += '\n';
-    m_csv.write(line);
-    m_csv.flush();
+    return writeCsvLine(line);
+}
+
+bool Monitor::writeCsvLine(const QByteArray &line)
+{
+    if (m_csv.write(line) == line.size() && m_csv.flush())
+        return true;
+    // A full disk, or a reader at the other end of a pipe that has gone (the broker link keeps
+    // SIGPIPE from ending the program): the table is lost from here on, and the run ends as a
+    // failed file instead of polling on for nobody.
+    printErr(QStringLiteral("cannot write %1: %2").arg(m_options.csv, m_csv.errorString()));
+    m_csv.close();
+    if (m_endCode == Ok)
+        m_endCode = FileError;
+    // Ended from the event loop, not from inside the link's own answer handling.
+    m_runTime.setEnabled(false);
+    m_runTime.setInterval(1);
+    m_runTime.setEnabled(true);
+    return false;
 }
 
 void Monitor::writeCsvRow(qint64 ms, const QStringList &values)
@@ -366,8 +389,7 @@ void Monitor::writeCsvRow(qint64 ms, const QStringList &values)
         line += value.toLatin1();
     }
     line += '\n';
-    m_csv.write(line);
-    m_csv.flush();
+    writeCsvLine(line);
 }
 
 void Monitor::printSummary()

@@ -81,8 +81,9 @@ private:
     void finish(int code);
     bool openCsv();
     void established();
-    void writeCsvHeader();
+    bool writeCsvHeader();
     void writeCsvRow(qint64 ms, const QStringList &values);
+    bool writeCsvLine(const QByteArray &line);
     void printSummary();
 
     Options m_options;
@@ -111,6 +112,7 @@ private:
     QDateTime m_answerUtc;
     int m_shownKind = 0;
     int m_liveAnswers = 0;
+    int m_endCode = 0; // what the run time's end reports
     bool m_finished = false;
     bool m_answerCounted = false;
 };

@@ -41,9 +41,10 @@ struct Worker {
     std::thread thread;
     bool done = false;
 };
-std::mutex threadsMutex;
-std::condition_variable threadsChanged;
-// Never destroyed: a thread still hanging in a name lookup at the end must find its entry.
+// Never destroyed: a thread still hanging in a name lookup at the end must find its entry, and
+// the lock and the signal around it.
+std::mutex &threadsMutex = *new std::mutex;
+std::condition_variable &threadsChanged = *new std::condition_variable;
 std::list<Worker> &workers = *new std::list<Worker>;
 
 // Joins the workers that have ended; called with threadsMutex held.
@@ -51,7 +52,8 @@ void joinEnded()
 {
     for (auto it = workers.begin(); it != workers.end();) {
         if (it->done) {
-            it->thread.join();
+            if (it->thread.joinable()) // not one let go at the end of a run
+                it->thread.join();
             it = workers.erase(it);
         } else {
             ++it;

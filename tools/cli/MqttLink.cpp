@@ -106,6 +106,7 @@ void MqttLink::closedNow(const QString &reason)
         return;
     }
     ++m_failures;
+    m_slowReported = false; // the line of its return says what was dropped
     if (!m_lostReported) {
         m_lostReported = true;
         m_d.report(QStringLiteral("%1 broker %2: %3; polling and logging go on, up to %4 messages wait for it")
@@ -178,6 +179,13 @@ void MqttLink::post(const QString &topic, const QByteArray &payload)
             --m_handed;
         m_queue.pop_front();
         ++m_dropped;
+        if (m_connected && !m_slowReported) {
+            // Connected, yet the queue overflows: said once, and again when the broker has caught up.
+            m_slowReported = true;
+            m_d.report(QStringLiteral("broker %1 takes the messages slower than they come; the oldest of the %2 "
+                                      "waiting are dropped")
+                           .arg(m_d.broker, QString::number(m_d.capacity)));
+        }
     }
     pump();
 }
@@ -188,7 +196,8 @@ void MqttLink::pump()
     // time, one turn of the event loop each, so that the poll cycle is never held up by it; and no
     // further than the connection writes, so that a slow broker leaves the messages in the bounded
     // queue rather than in the session's buffers.
-    if (!m_connected || !sendRetained())
+    // At the end the car's last status goes last, after the messages it closes.
+    if (!m_connected || (!m_finishing && !sendRetained()))
         return;
     int sent = 0;
     while (m_connected && m_handed < Window && size_t(m_handed) < m_queue.size()) {
@@ -216,6 +225,15 @@ void MqttLink::pump()
             ++m_handed;
             break;
         }
+    }
+    if (m_finishing && size_t(m_handed) == m_queue.size() && !sendRetained())
+        return;
+    if (m_slowReported && m_queue.empty()) {
+        m_slowReported = false;
+        const uint64_t lost = m_dropped - m_droppedReported;
+        m_droppedReported = m_dropped;
+        m_d.report(QStringLiteral("broker %1 has caught up; %2 messages were dropped (%3 in all)")
+                       .arg(m_d.broker, QString::number(lost), QString::number(m_dropped)));
     }
 }
 

@@ -148,6 +148,7 @@ private:
     bool m_connected = false;
     bool m_everConnected = false;
     bool m_lostReported = false;
+    bool m_slowReported = false;
     bool m_finishing = false;
     bool m_finished = false;
 };

@@ -160,10 +160,14 @@ void Telemetry::publishLatest()
 
 void Telemetry::statusByte(uint8_t status, qint64 ms, const QDateTime &utc)
 {
-    if (!m_up || m_ended || status == m_status)
+    if (!m_up || m_ended || (m_statusSeen && status == m_status))
         return;
     const Language::Session session(m_d.language);
-    for (const StatusStrip::Change &c : StatusStrip::changes(m_status, status)) {
+    // The first byte is measured against one where every bit differs: a car that comes online
+    // parked says that its engine is off, since events are not retained for a late subscriber.
+    const uint8_t before = m_statusSeen ? m_status : uint8_t(~status);
+    m_statusSeen = true;
+    for (const StatusStrip::Change &c : StatusStrip::changes(before, status)) {
         const QString key = QString::fromLatin1(c.key);
         QString state;
         switch (c.kind) {

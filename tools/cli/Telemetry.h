@@ -80,6 +80,7 @@ private:
     bool m_up = false;
     bool m_ended = false;
     uint8_t m_status = 0;
+    bool m_statusSeen = false;
     QSet<QString> m_active; // conditions that have begun and not ended
     bool m_configRead = false;
     QByteArray m_config;
