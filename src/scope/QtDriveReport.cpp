@@ -153,8 +153,8 @@ void QtDriveReport::paint(QPainter &p, const QRectF &page, const DriveReport &r,
             const QSize size{int(scaleW), int(diagramH)};
             const int g = groups[size_t(i)];
             p.drawImage(QRectF(area.left() + i * scaleW, y, scaleW, diagramH),
-                        QtTraceDrawing::scale(size, g, r.pieces.front().trace.range(g), colours.scale[size_t(g)],
-                                              measure, 9));
+                        QtTraceDrawing::scale(size, g, r.pieces.empty() ? 0 : r.pieces.front().trace.range(g),
+                                              colours.scale[size_t(g)], measure, 9));
         }
         // The grid once, then each file's piece at its place on the time axis: a pause between two
         // drives stays empty, no line joins them.
