@@ -18,7 +18,7 @@ echo "== dashboard: build from the default layout and one refresh"
 build/release/bench/bench_dashboard
 echo "== layout of 40,000 objects read as at start-up and parsed whole (target < 100 ms, linear in the objects)"
 build/release/bench/bench_layout
-echo "== oscilloscope: diagram redraw, per-sample path, a 24-hour recording shown, exported, measured and reported; a vehicle's month exported"
+echo "== oscilloscope: diagram redraw, per-sample path, a 24-hour recording shown, exported, measured and reported; a vehicle's month exported and reported"
 build/release/bench/bench_scope
 echo "== dashboard editor: a drag step (target < 4 ms), an object saved and the dashboard rebuilt (target < 50 ms)"
 build/release/bench/bench_editor

@@ -12,7 +12,8 @@
 //   - the statistics of every channel over the whole 24-hour file (target < 50 ms) and the one-page
 //     drive report of it, read, drawn and written as PDF (target < 1 s);
 //   - a vehicle's log of 30 days of one-second records (30 data files, 2.6 million records)
-//     exported as one table: rows per second (target > 1 million), resident memory (flat).
+//     exported as one table: rows per second (target > 1 million), resident memory (flat); and its
+//     drive report as PDF (target < 3 s), resident memory (flat).
 
 #include "BenchWindow.h"
 #include "EcuModel.h"
@@ -333,6 +334,29 @@ int main(int argc, char **argv)
         std::printf("--export of a vehicle's 30 days of one-second records (%zu files): %lld rows in %.3f s, %.2f "
                     "million rows per second (target > 1 million); resident memory %+ld KiB\n",
                     parts.size(), static_cast<long long>(rows), seconds, rows / seconds / 1e6, residentKiB() - before);
+
+        // The same month as one drive report: its files read one after the other.
+        std::vector<int> channels;
+        qn::parseReportChannels(QString(), parts.front().format, language, channels);
+        std::vector<double> times;
+        qint64 bytes = 0;
+        int64_t records = 0;
+        const long beforeReport = residentKiB();
+        for (int i = 0; i < 3; ++i) {
+            t.restart();
+            qn::DriveReport report;
+            qn::buildVehicleReport(log + QStringLiteral("/AB1.log"), parts, qn::ReportRange{}, channels, report);
+            QBuffer pdf;
+            pdf.open(QIODevice::WriteOnly);
+            qn::QtDriveReport::writePdf(pdf, report, settings.colours, language);
+            bytes = pdf.size();
+            records = report.statistics.records;
+            times.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("drive report of the vehicle's 30 days (%lld records) as PDF (%lld bytes): median %.0f ms "
+                    "(target < 3000 ms); resident memory %+ld KiB\n",
+                    static_cast<long long>(records), static_cast<long long>(bytes), median(times),
+                    residentKiB() - beforeReport);
     }
     return 0;
 }

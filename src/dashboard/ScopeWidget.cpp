@@ -2,6 +2,7 @@
 
 #include "dashboard/DashButtonWidget.h"
 #include "dashboard/DashboardWidget.h"
+#include "platform/TTimer.h"
 #include "records/DashboardModel.h"
 #include "records/LiveValues.h"
 #include "scope/Oscilloscopes.h"
@@ -13,9 +14,12 @@
 #include "ui/STS_Record.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QGestureEvent>
+#include <QGestureRecognizer>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,8 +27,10 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qn {
@@ -45,12 +51,88 @@ void setButton(QToolButton *b, bool checkable, bool down, bool enabled)
         b->setEnabled(enabled);
 }
 
+
+// A tap with two fingers at once, on a touch screen what a right click is to the mouse: two
+// fingers down on the diagram and both up again, neither moving further than TwoFingerSlop, and no
+// third finger (ScopeWidget adds the time: within TwoFingerTapMs). Recognised by Qt's gesture
+// framework from the touch events of the diagrams that grab it, which leave those events
+// unaccepted: the first finger still reaches them as the mouse Qt makes of it (press, drag, long
+// press) while the gesture watches.
+class TwoFingerTap final : public QGesture {
+public:
+    bool begun = false; // the touch began with this gesture watching
+    int fingers = 0;    // the most fingers down together
+};
+
+class TwoFingerTapRecognizer final : public QGestureRecognizer {
+public:
+    QGesture *create(QObject *) override { return new TwoFingerTap; }
+    void reset(QGesture *state) override
+    {
+        auto *tap = static_cast<TwoFingerTap *>(state);
+        tap->begun = false;
+        tap->fingers = 0;
+        QGestureRecognizer::reset(state);
+    }
+    Result recognize(QGesture *state, QObject *, QEvent *event) override
+    {
+        auto *tap = static_cast<TwoFingerTap *>(state);
+        const QEvent::Type type = event->type();
+        if (type != QEvent::TouchBegin && type != QEvent::TouchUpdate && type != QEvent::TouchEnd &&
+            type != QEvent::TouchCancel)
+            return Ignore;
+        const auto *touch = static_cast<const QTouchEvent *>(event);
+        // Never consumed: the touch goes on to the diagram and, unaccepted, becomes the mouse.
+        if (type == QEvent::TouchBegin) {
+            reset(tap);
+            tap->begun = true;
+            tap->fingers = int(touch->points().size());
+            if (!touch->points().isEmpty())
+                tap->setHotSpot(touch->points().first().globalPosition());
+            return MayBeGesture;
+        }
+        // A touch that began before the diagram watched it, or that was given up already.
+        if (!tap->begun)
+            return Ignore;
+        if (type == QEvent::TouchCancel)
+            return CancelGesture;
+        int down = 0;
+        bool moved = false;
+        for (const QEventPoint &p : touch->points()) {
+            if (p.state() != QEventPoint::State::Released)
+                ++down;
+            moved = moved || (p.globalPosition() - p.globalPressPosition()).manhattanLength() >
+                                 ScopeWidget::TwoFingerSlop;
+        }
+        tap->fingers = std::max(tap->fingers, down);
+        if (moved || tap->fingers > 2)
+            return CancelGesture;
+        if (type == QEvent::TouchEnd)
+            return tap->fingers == 2 ? FinishGesture : CancelGesture;
+        return MayBeGesture;
+    }
+};
+
+// The gesture's type, registered once for the application (which owns the recognizer: Qt drops a
+// recognizer that is unregistered before it made a gesture without deleting it).
+Qt::GestureType twoFingerTapType()
+{
+    static QPointer<QCoreApplication> registeredWith;
+    static Qt::GestureType type = Qt::CustomGesture;
+    if (registeredWith != QCoreApplication::instance()) {
+        registeredWith = QCoreApplication::instance();
+        type = QGestureRecognizer::registerRecognizer(new TwoFingerTapRecognizer);
+    }
+    return type;
+}
+
 } // namespace
 
 ScopeWidget::ScopeWidget(Oscilloscopes &scopes, const DashboardModel &board, DashboardWidget &dashboard,
                          const STS_Record &sts, const ColourTables &colours, QObject *parent)
     : QObject(parent), m_scopes(scopes), m_board(board), m_dashboard(dashboard), m_sts(sts), m_colours(colours),
-      m_measure(std::make_unique<QtTextMeasure>(sts.FNT_Family, sts.FNT_Style))
+      m_measure(std::make_unique<QtTextMeasure>(sts.FNT_Family, sts.FNT_Style)),
+      m_twoFingerTap(twoFingerTapType())
 {
     m_scopes.setMeasure(m_measure.get());
     m_scopes.onChanged = [this] { sync(); };
@@ -103,6 +185,12 @@ void ScopeWidget::afterBuild()
                 img->setMouseTracking(true);
                 img->installEventFilter(this);
             }
+        // The diagram watches its touches for the two-finger tap; left unaccepted, they still
+        // reach it as the mouse.
+        if (DashImageWidget *diagram = m_dashboard.image(rec.Osc)) {
+            diagram->setAttribute(Qt::WA_AcceptTouchEvents);
+            diagram->grabGesture(m_twoFingerTap);
+        }
         drawObject(rec.Box);
     }
     m_scopes.boardRebuilt();
@@ -288,7 +376,34 @@ bool ScopeWidget::eventFilter(QObject *watched, QEvent *event)
             break;
         showMenu(scope, static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
-    case QEvent::MouseButtonPress: {
+    case QEvent::TouchBegin:
+        // Left unaccepted (the diagram's own handling), so that Qt makes the mouse of it.
+        m_touchBeganMs = m_scopes.timers().nowMs();
+        break;
+    case QEvent::Gesture: {
+        auto *ge = static_cast<QGestureEvent *>(event);
+        QGesture *tap = ge->gesture(m_twoFingerTap);
+        if (!tap)
+            break;
+        ge->accept(tap);
+        // A tap is quick, measured in the oscilloscopes' time (virtual in tests).
+        if (tap->state() != Qt::GestureFinished || !menu ||
+            m_scopes.timers().nowMs() - m_touchBeganMs > TwoFingerTapMs)
+            return true;
+        // Opened after the touch is done: Qt still makes a mouse release of a lifted finger, which
+        // must not fall on the open menu.
+        QMetaObject::invokeMethod(
+            this,
+            [this, scope, at = tap->hotSpot().toPoint()] {
+                const OSC_Record *shown = m_scopes.scope(scope);
+                if (shown && shown->showsFile() && !(m_scopes.editorActive && m_scopes.editorActive()))
+                    showMenu(scope, at);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: { // a quick second press or tap is a press all the same
         auto *me = static_cast<QMouseEvent *>(event);
         // A right click opens the menu, and is no press for the page or the yardstick.
         if (me->button() == Qt::RightButton && menu)

@@ -2,13 +2,16 @@
 // The oscilloscopes on screen: brings the start, load and scale buttons, the track bars, the
 // pictures (diagram, scales, ruled background) and the three labels (time, hover readout,
 // yardstick) in line with the records that Oscilloscopes changes, and forwards the mouse on the
-// oscilloscope images to it; a right click on the diagram of a shown file opens its menu (the
-// statistics, a picture to save). The controls themselves belong to the dashboard.
+// oscilloscope images to it; a right click on the diagram of a shown file, or a tap on it with two
+// fingers, opens its menu (the statistics, a picture to save). The controls themselves belong to
+// the dashboard.
 // In dashboard/, above scope/: it drives the dashboard's own controls from the scope's records.
 
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <Qt>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,6 +34,11 @@ struct STS_Record;
 class ScopeWidget final : public QObject {
     Q_OBJECT
 public:
+    // A two-finger tap: both fingers up again within this time, neither moving further than this
+    // (a finger's tap wobbles more than a click); well within the long press that opens the editor.
+    static constexpr int TwoFingerTapMs = 500;
+    static constexpr int TwoFingerSlop = 20;
+
     ScopeWidget(Oscilloscopes &scopes, const DashboardModel &board, DashboardWidget &dashboard,
                 const STS_Record &sts, const ColourTables &colours, QObject *parent = nullptr);
     ~ScopeWidget() override;
@@ -66,7 +74,7 @@ private:
     // measuring font of the scales and labels rebuilt, the captions and every picture drawn again.
     void retext();
     void removeLabels();
-    // A right click on the diagram of oscilloscope scope at the global position.
+    // A right click or a two-finger tap on the diagram of oscilloscope scope at the global position.
     void showMenu(int scope, const QPoint &globalPos);
     void drawObject(int object);
     void drawRuled(int image);
@@ -88,6 +96,8 @@ private:
     std::vector<QPointer<QLabel>> m_yardsticks; // by oscilloscope
     Language *m_language = nullptr;
     QPointer<QMenu> m_menu;
+    Qt::GestureType m_twoFingerTap; // grabbed by the diagrams
+    int64_t m_touchBeganMs = 0;     // when the latest touch on a diagram began
 };
 
 } // namespace qn

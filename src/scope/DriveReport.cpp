@@ -80,10 +80,10 @@ bool readTrace(QFile &f, const TraceFormat &fmt, int64_t first, int64_t count, O
     return true;
 }
 
-// Each drawn group's full scale: the smallest of its steps that holds every drawn sample.
-void fitRanges(OSC_Record &rec, const TraceFormat &fmt, const std::vector<int> &channels)
+// Each drawn group's full scale: the smallest of its steps that holds every drawn sample of every
+// piece, the same in all of them.
+void fitRanges(std::vector<TracePiece> &pieces, const TraceFormat &fmt, const std::vector<int> &channels)
 {
-    const int present = rec.Seek / fmt.channels;
     for (int g = 1; g <= ScaleGroupCount; ++g) {
         double need = 0;
         bool drawn = false;
@@ -91,8 +91,11 @@ void fitRanges(OSC_Record &rec, const TraceFormat &fmt, const std::vector<int> &
             if (scaleGroupOfParameter(fmt.parameterOf(c)) != g)
                 continue;
             drawn = true;
-            for (int k = 0; k < present; ++k)
-                need = std::max(need, rec.Data[size_t(k * fmt.channels + c - 1)] * drawFactor(c));
+            for (const TracePiece &piece : pieces) {
+                const int present = piece.trace.Seek / fmt.channels;
+                for (int k = 0; k < present; ++k)
+                    need = std::max(need, piece.trace.Data[size_t(k * fmt.channels + c - 1)] * drawFactor(c));
+            }
         }
         if (!drawn)
             continue;
@@ -103,8 +106,93 @@ void fitRanges(OSC_Record &rec, const TraceFormat &fmt, const std::vector<int> &
                 break;
             range = next;
         }
-        rec.Range[size_t(g)] = range;
+        for (TracePiece &piece : pieces)
+            piece.trace.Range[size_t(g)] = range;
     }
+}
+
+// The report of files placed at their offsets from the first one's start: the statistics across
+// all of them and a piece of the drawing per file, read one file at a time.
+bool buildFromParts(const std::vector<VehiclePart> &parts, const ReportRange &range, const std::vector<int> &channels,
+                    DriveReport &out, QString *error)
+{
+    out = DriveReport{};
+    if (parts.empty()) {
+        setError(error, QStringLiteral("no file to report"));
+        return false;
+    }
+    const TraceFormat &fmt = parts.front().format;
+    out.path = parts.front().path;
+    out.format = fmt;
+    out.files = int(parts.size());
+    out.channels = channels;
+    for (const VehiclePart &part : parts)
+        out.fileRecords += part.records;
+    for (int c : channels)
+        if (c < 1 || c > fmt.channels) {
+            setError(error, QStringLiteral("no channel %1 in this file").arg(c));
+            return false;
+        }
+
+    struct Taken {
+        const VehiclePart *part;
+        int64_t first, end;
+    };
+    std::vector<Taken> taken;
+    int64_t spanMs = 0;
+    for (const VehiclePart &part : parts) {
+        spanMs = std::max(spanMs, part.offsetMs + std::max<int64_t>(0, part.records - 1) * part.format.period);
+        int64_t first = 0, end = 0;
+        if (reportRecords(part.format, part.records, range, first, end, part.offsetMs))
+            taken.push_back({&part, first, end});
+    }
+    if (taken.empty()) {
+        setError(error, QStringLiteral("the time range holds no record (%1 %2 s)")
+                            .arg(parts.size() == 1 ? QStringLiteral("the file spans") : QStringLiteral("the files span"))
+                            .arg(double(spanMs) / 1000, 0, 'f', 3));
+        return false;
+    }
+
+    StatisticsAccumulator acc(fmt, taken.front().first);
+    for (const Taken &t : taken) {
+        const VehiclePart &part = *t.part;
+        if (!addFileRecords(acc, part.path, part.format, t.first, t.end - t.first,
+                            part.offsetMs + t.first * part.format.period, error))
+            return false;
+        QFile f(part.path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            setError(error, f.errorString());
+            return false;
+        }
+        TracePiece piece;
+        piece.startMs = part.offsetMs + t.first * part.format.period;
+        piece.endMs = part.offsetMs + (t.end - 1) * part.format.period;
+        piece.trace = OSC_Record::defaults();
+        piece.trace.file = part.format;
+        piece.trace.View.fill(false);
+        for (int c : channels)
+            piece.trace.View[size_t(part.format.parameterOf(c))] = true;
+        piece.trace.Index = part.format.headerSize + t.first * part.format.recordSize;
+        if (!readTrace(f, part.format, t.first, t.end - t.first, piece.trace, error))
+            return false;
+        out.pieces.push_back(std::move(piece));
+    }
+    out.statistics = acc.result();
+    fitRanges(out.pieces, fmt, channels);
+
+    if (!fmt.legacy) {
+        QFile f(parts.front().path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            setError(error, f.errorString());
+            return false;
+        }
+        const QByteArray header = f.read(HeaderSize);
+        out.started = headerDateTime(header);
+        out.ecuName = field(header, 18, 16);
+        out.ecuDate = field(header, 34, 10);
+        out.ecuVersion = field(header, 44, 4);
+    }
+    return true;
 }
 
 } // namespace
@@ -153,19 +241,32 @@ QString carOfDataFile(const QString &path)
 }
 
 bool reportRecords(const TraceFormat &format, int64_t records, const ReportRange &range, int64_t &first,
-                   int64_t &end)
+                   int64_t &end, int64_t offsetMs)
 {
+    first = end = 0;
+    // The range in the file's own seconds; a range that ends before the file begins takes nothing.
+    const double shift = double(offsetMs) / 1000;
+    if (range.toSeconds >= 0 && range.toSeconds * 1000 < double(offsetMs) - 1e-6)
+        return false;
+    const double from = range.fromSeconds - shift;
+    const double to = range.toSeconds < 0 ? -1 : std::max(0.0, range.toSeconds - shift);
     const double period = std::max<double>(1, format.period);
     // The first record at or after a time.
     const auto recordAt = [&](double seconds) {
         return std::clamp<int64_t>(int64_t(std::ceil(seconds * 1000 / period - 1e-9)), 0, records);
     };
-    first = recordAt(std::max(0.0, range.fromSeconds));
+    first = recordAt(std::max(0.0, from));
     // The last record at or before the end time is included.
-    end = range.toSeconds < 0
-              ? records
-              : std::clamp<int64_t>(int64_t(std::floor(range.toSeconds * 1000 / period + 1e-9)) + 1, 0, records);
+    end = to < 0 ? records : std::clamp<int64_t>(int64_t(std::floor(to * 1000 / period + 1e-9)) + 1, 0, records);
     return end > first;
+}
+
+bool reportRecords(const std::vector<VehiclePart> &parts, const ReportRange &range)
+{
+    int64_t first = 0, end = 0;
+    return std::any_of(parts.begin(), parts.end(), [&](const VehiclePart &part) {
+        return reportRecords(part.format, part.records, range, first, end, part.offsetMs);
+    });
 }
 
 bool buildDriveReport(const QString &path, const ReportRange &range, const std::vector<int> &channels,
@@ -174,50 +275,20 @@ bool buildDriveReport(const QString &path, const ReportRange &range, const std::
     TraceFileInfo info;
     if (!inspectTraceFile(path, info, error))
         return false;
-    const TraceFormat &fmt = info.format;
-    out = DriveReport{};
-    out.path = path;
-    out.format = fmt;
-    out.fileRecords = info.records;
-    out.channels = channels;
-    for (int c : channels)
-        if (c < 1 || c > fmt.channels) {
-            setError(error, QStringLiteral("no channel %1 in this file").arg(c));
-            return false;
-        }
-
-    int64_t first = 0, end = 0;
-    if (!reportRecords(fmt, info.records, range, first, end)) {
-        setError(error, QStringLiteral("the time range holds no record (the file spans %1 s)")
-                            .arg(double(std::max<int64_t>(0, info.records - 1)) * fmt.period / 1000, 0, 'f', 3));
+    if (!buildFromParts({VehiclePart{path, info.format, info.records, 0}}, range, channels, out, error))
         return false;
-    }
-    if (!fileStatistics(path, first, end - first, out.statistics, error))
-        return false;
-
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, f.errorString());
-        return false;
-    }
-    if (!fmt.legacy) {
-        const QByteArray header = f.read(HeaderSize);
-        out.started = headerDateTime(header);
-        out.ecuName = field(header, 18, 16);
-        out.ecuDate = field(header, 34, 10);
-        out.ecuVersion = field(header, 44, 4);
-    }
     out.car = carOfDataFile(path);
+    return true;
+}
 
-    out.trace = OSC_Record::defaults();
-    out.trace.file = fmt;
-    out.trace.View.fill(false);
-    for (int c : channels)
-        out.trace.View[size_t(fmt.parameterOf(c))] = true;
-    out.trace.Index = fmt.headerSize + first * fmt.recordSize;
-    if (!readTrace(f, fmt, first, end - first, out.trace, error))
+bool buildVehicleReport(const QString &indexPath, const std::vector<VehiclePart> &parts, const ReportRange &range,
+                        const std::vector<int> &channels, DriveReport &out, QString *error)
+{
+    if (!buildFromParts(parts, range, channels, out, error))
         return false;
-    fitRanges(out.trace, fmt, channels);
+    out.path = indexPath;
+    // The index is <car>.log beside the car's folder.
+    out.car = QFileInfo(indexPath).completeBaseName();
     return true;
 }
 

@@ -151,6 +151,8 @@ public:
     void retext();
     // Text sizes for the hover readout (the window's program font).
     void setMeasure(const TextMeasure *measure) { m_deps.measure = measure; }
+    // The time the oscilloscopes run in (virtual in tests): a touch on the diagram is measured in it.
+    const TimerHost &timers() const { return m_deps.timers; }
 
     // ---- state ----
     bool recording() const { return recorder.recording(); }

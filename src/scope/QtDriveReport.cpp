@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qn {
 
@@ -72,7 +73,7 @@ void QtDriveReport::paint(QPainter &p, const QRectF &page, const DriveReport &r,
     const TraceStatistics &s = r.statistics;
     const QString none = QStringLiteral("-");
     const auto orNone = [&](const QString &t) { return t.isEmpty() ? none : t; };
-    const std::vector<std::pair<QString, QString>> identity = {
+    std::vector<std::pair<QString, QString>> identity = {
         {QStringLiteral("ECU"), orNone(r.ecuName)},
         {QStringLiteral("Version"), orNone(r.ecuVersion)},
         {QStringLiteral("ECU date"), orNone(r.ecuDate)},
@@ -82,6 +83,8 @@ void QtDriveReport::paint(QPainter &p, const QRectF &page, const DriveReport &r,
         {QStringLiteral("Range"), elapsedText(s.startMs) + QStringLiteral(" - ") + elapsedText(s.startMs + s.durationMs)},
         {QStringLiteral("Duration"), secondsText(s.durationMs) + QStringLiteral(", %1 records").arg(s.records)},
     };
+    if (r.files > 1) // a vehicle's log: the drives in the range of those its index lists
+        identity.push_back({QStringLiteral("Drives"), QStringLiteral("%1 of %2").arg(r.pieces.size()).arg(r.files)});
     const double colW = area.width() / 2, labelW = colW * 0.3;
     for (size_t i = 0; i < identity.size(); ++i) {
         const double x = area.left() + (i % 2) * colW;
@@ -150,12 +153,30 @@ void QtDriveReport::paint(QPainter &p, const QRectF &page, const DriveReport &r,
             const QSize size{int(scaleW), int(diagramH)};
             const int g = groups[size_t(i)];
             p.drawImage(QRectF(area.left() + i * scaleW, y, scaleW, diagramH),
-                        QtTraceDrawing::scale(size, g, r.trace.range(g), colours.scale[size_t(g)], measure, 9));
+                        QtTraceDrawing::scale(size, g, r.pieces.empty() ? 0 : r.pieces.front().trace.range(g),
+                                              colours.scale[size_t(g)], measure, 9));
         }
+        // The grid once, then each file's piece at its place on the time axis: a pause between two
+        // drives stays empty, no line joins them.
         QtTraceDrawing::DiagramLook look;
         look.meter = false;
         look.grid = true;
-        p.drawImage(diagram, QtTraceDrawing::diagram(diagram.size().toSize(), r.trace, r.format, look, colours));
+        OSC_Record grid = OSC_Record::defaults();
+        grid.Seek = 0;
+        p.drawImage(diagram, QtTraceDrawing::diagram(diagram.size().toSize(), grid, r.format, look, colours));
+        look.grid = false;
+        const auto xOf = [&](int64_t ms) {
+            return s.durationMs > 0 ? diagram.left() + diagram.width() * double(ms - s.startMs) / double(s.durationMs)
+                                    : diagram.left();
+        };
+        for (const TracePiece &piece : r.pieces) {
+            // Whole pixels, so that the picture is not scaled; a single file fills the diagram.
+            const double left = std::round(xOf(piece.startMs));
+            const double right = s.durationMs > 0 ? std::round(xOf(piece.endMs)) : std::round(diagram.right());
+            const QRectF at(left, diagram.top(), std::max(1.0, right - left), diagram.height());
+            p.drawImage(at.topLeft(), QtTraceDrawing::diagram(at.size().toSize(), piece.trace, piece.trace.file, look,
+                                                              colours));
+        }
         y += diagramH;
         // Time axis: five marks from the range's start to its end.
         p.setPen(Ink);

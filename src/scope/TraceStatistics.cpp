@@ -29,33 +29,45 @@ QString ChannelStatistics::meanText() const
 }
 
 StatisticsAccumulator::StatisticsAccumulator(const TraceFormat &format, int64_t firstRecord)
-    : m_format(format), m_first(firstRecord), m_running(size_t(std::max(0, format.channels)))
+    : m_format(format), m_first(firstRecord), m_nextMs(firstRecord * format.period),
+      m_running(size_t(std::max(0, format.channels)))
 {
 }
 
 void StatisticsAccumulator::add(const int16_t *words, int64_t count)
 {
+    addAt(words, count, m_nextMs, m_format.period);
+}
+
+void StatisticsAccumulator::addAt(const int16_t *words, int64_t count, int64_t startMs, int64_t periodMs)
+{
     const int N = m_format.channels;
     for (int64_t r = 0; r < count; ++r, ++m_records) {
         const int16_t *record = words + r * N;
+        const int64_t ms = startMs + r * periodMs;
+        if (m_records == 0)
+            m_startMs = m_endMs = ms;
+        m_startMs = std::min(m_startMs, ms);
+        m_endMs = std::max(m_endMs, ms);
         for (int c = 0; c < N; ++c) {
             const int64_t v = m_format.valueOf(c + 1, record[c]);
             Running &s = m_running[size_t(c)];
             if (m_records == 0) {
-                s = Running{v, v, 0, 0, v};
+                s = Running{v, v, ms, ms, v};
                 continue;
             }
             s.sum += v;
             if (v < s.minimum) {
                 s.minimum = v;
-                s.minimumAt = m_records;
+                s.minimumMs = ms;
             }
             if (v > s.maximum) {
                 s.maximum = v;
-                s.maximumAt = m_records;
+                s.maximumMs = ms;
             }
         }
     }
+    m_nextMs = startMs + count * periodMs;
 }
 
 TraceStatistics StatisticsAccumulator::result() const
@@ -63,9 +75,8 @@ TraceStatistics StatisticsAccumulator::result() const
     TraceStatistics out;
     out.firstRecord = m_first;
     out.records = m_records;
-    const int64_t period = m_format.period;
-    out.startMs = m_first * period;
-    out.durationMs = m_records > 0 ? (m_records - 1) * period : 0;
+    out.startMs = m_records > 0 ? m_startMs : m_first * m_format.period;
+    out.durationMs = m_records > 0 ? m_endMs - m_startMs : 0;
     if (m_records == 0)
         return out;
     const LiveTable table; // decimals of every parameter
@@ -78,11 +89,40 @@ TraceStatistics StatisticsAccumulator::result() const
         ch.minimum = s.minimum;
         ch.maximum = s.maximum;
         ch.mean = double(s.sum) / double(m_records);
-        ch.minimumMs = (m_first + s.minimumAt) * period;
-        ch.maximumMs = (m_first + s.maximumAt) * period;
+        ch.minimumMs = s.minimumMs;
+        ch.maximumMs = s.maximumMs;
         out.channels.push_back(ch);
     }
     return out;
+}
+
+bool addFileRecords(StatisticsAccumulator &acc, const QString &path, const TraceFormat &fmt, int64_t first,
+                    int64_t count, int64_t startMs, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(fmt.headerSize + first * fmt.recordSize)) {
+        setError(error, f.errorString());
+        return false;
+    }
+    // Blocks of a few hundred kilobytes: read whole, converted from little-endian in place.
+    constexpr int64_t BlockRecords = 8192;
+    std::vector<int16_t> words(size_t(std::clamp<int64_t>(count, 0, BlockRecords) * fmt.channels));
+    for (int64_t left = count, at = startMs; left > 0;) {
+        const int64_t k = std::min(left, BlockRecords);
+        const qint64 bytes = k * fmt.recordSize;
+        if (f.read(reinterpret_cast<char *>(words.data()), bytes) != bytes) {
+            setError(error, f.error() != QFileDevice::NoError ? f.errorString()
+                                                              : QStringLiteral("the file became shorter"));
+            return false;
+        }
+        if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+            for (int64_t i = 0; i < k * fmt.channels; ++i)
+                words[size_t(i)] = qFromLittleEndian(words[size_t(i)]);
+        acc.addAt(words.data(), k, at, fmt.period);
+        left -= k;
+        at += k * fmt.period;
+    }
+    return true;
 }
 
 bool fileStatistics(const QString &path, int64_t firstRecord, int64_t count, TraceStatistics &out, QString *error)
@@ -94,28 +134,8 @@ bool fileStatistics(const QString &path, int64_t firstRecord, int64_t count, Tra
     const int64_t first = std::clamp<int64_t>(firstRecord, 0, info.records);
     const int64_t n = count < 0 ? info.records - first : std::min(count, info.records - first);
     StatisticsAccumulator acc(fmt, first);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(fmt.headerSize + first * fmt.recordSize)) {
-        setError(error, f.errorString());
+    if (!addFileRecords(acc, path, fmt, first, n, first * fmt.period, error))
         return false;
-    }
-    // Blocks of a few hundred kilobytes: read whole, converted from little-endian in place.
-    constexpr int64_t BlockRecords = 8192;
-    std::vector<int16_t> words(size_t(std::min(n, BlockRecords) * fmt.channels));
-    for (int64_t left = n; left > 0;) {
-        const int64_t k = std::min(left, BlockRecords);
-        const qint64 bytes = k * fmt.recordSize;
-        if (f.read(reinterpret_cast<char *>(words.data()), bytes) != bytes) {
-            setError(error, f.error() != QFileDevice::NoError ? f.errorString()
-                                                              : QStringLiteral("the file became shorter"));
-            return false;
-        }
-        if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
-            for (int64_t i = 0; i < k * fmt.channels; ++i)
-                words[size_t(i)] = qFromLittleEndian(words[size_t(i)]);
-        acc.add(words.data(), k);
-        left -= k;
-    }
     out = acc.result();
     return true;
 }

@@ -38,24 +38,35 @@ struct TraceStatistics {
     std::vector<ChannelStatistics> channels; // every channel of the format in order; empty without records
 };
 
-// Adds records block by block, in file order.
+// Adds records block by block, in time order.
 class StatisticsAccumulator {
 public:
     StatisticsAccumulator(const TraceFormat &format, int64_t firstRecord);
-    // count whole records of format.channels words each, following those added before.
+    // count whole records of format.channels words each, following those added before one period
+    // of the format apart.
     void add(const int16_t *words, int64_t count);
+    // count whole records whose first lies startMs from the start, periodMs apart: the next drive
+    // of a vehicle after its pause. A pause holds no record, so it counts in nothing.
+    void addAt(const int16_t *words, int64_t count, int64_t startMs, int64_t periodMs);
     TraceStatistics result() const;
 
 private:
     struct Running {
-        int64_t minimum = 0, maximum = 0, minimumAt = 0, maximumAt = 0;
+        int64_t minimum = 0, maximum = 0, minimumMs = 0, maximumMs = 0;
         int64_t sum = 0;
     };
     TraceFormat m_format;
     int64_t m_first;
     int64_t m_records = 0;
+    int64_t m_nextMs = 0;              // where add() places its first record
+    int64_t m_startMs = 0, m_endMs = 0; // the earliest and latest record added
     std::vector<Running> m_running;
 };
+
+// Streams records [first, first + count) of a file of format into acc in blocks, record first at
+// startMs. False with error set when they cannot be read.
+bool addFileRecords(StatisticsAccumulator &acc, const QString &path, const TraceFormat &format, int64_t first,
+                    int64_t count, int64_t startMs, QString *error = nullptr);
 
 // Over records of a file: count records from firstRecord, held to the whole records the file holds
 // (a torn last record is left out); a negative count reads to the end. False with error set when

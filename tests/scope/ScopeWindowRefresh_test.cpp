@@ -4,10 +4,14 @@
 // again on the same folders. After every step each scale image is drawn as its group and range
 // give it in the current font, and every scale button shows its unit.
 // Also: the oscilloscope form shows its texts the first time it opens, in the editor a drag on a
-// scale moves the object without touching the scale's range, and a declined recording leaves no
-// traces behind.
+// scale moves the object without touching the scale's range, a declined recording leaves no
+// traces behind, and on a touch screen a quick tap with two fingers on a shown file's diagram opens
+// its menu while one finger still works the diagram as the mouse does.
 
+#include "ScopeTestSupport.h"
 #include "WindowUnderTest.h"
+#include "dashboard/ScopeWidget.h"
+#include "dashboard/edit/PageSwitcher.h"
 #include "app/TForm_FNT.h"
 #include "platform/IniFile.h"
 #include "records/LiveValues.h"
@@ -15,8 +19,12 @@
 #include "scope/TForm_OSC.h"
 #include "ui/Appearance.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QPointingDevice>
+#include <QTest>
 
 using namespace qn;
 using qn::test::click;
@@ -217,3 +225,104 @@ TEST_F(ScopeRefreshWindow, InTheEditorADragOnAScaleMovesTheOscilloscopeAndLeaves
     for (int g = 1; g <= ScaleGroupCount; ++g)
         EXPECT_EQ(layout.readInteger(section, QStringLiteral("Range_%1").arg(g), -1), ranges[size_t(g)]) << g;
 }
+
+TEST_F(ScopeRefreshWindow, ATwoFingerTapOnAShownFilesDiagramOpensItsMenu)
+{
+    const QString file = dir.filePath("drive.osc");
+    ASSERT_TRUE(test::writeFile(file, test::standardFile("250", 600, [](int r, int c) {
+        return int16_t(c == 1 ? 800 + r : r % 50);
+    })));
+    window->TabControl->setCurrentIndex(3);
+    settle();
+    DashImageWidget *d = dash().image(rec(0).Osc);
+    ASSERT_NE(d, nullptr);
+    const std::unique_ptr<QPointingDevice> fingers(QTest::createTouchDevice());
+    const auto touch = [&] { return QTest::touchEvent(window.get(), fingers.get()); };
+    const QPoint a(d->width() / 3, d->height() / 2), b(d->width() * 2 / 3, d->height() / 2);
+    const auto menu = [&] { return window->scopes()->contextMenu(); };
+    const auto closeMenu = [&] {
+        if (menu())
+            menu()->hide();
+        settle();
+    };
+    // Two fingers down together and up again after ms.
+    const auto tap = [&](int ms, QPoint moveBy = QPoint()) {
+        QTest::QTouchEventWidgetSequence two = QTest::touchEvent(window.get(), fingers.get(), false);
+        two.press(0, a, d).press(1, b, d).commit();
+        if (!moveBy.isNull())
+            two.move(0, a + moveBy, d).stationary(1).commit();
+        settle(ms);
+        two.release(0, a + moveBy, d).release(1, b, d).commit();
+        settle();
+    };
+
+    // No file shown: the diagram has no menu.
+    tap(100);
+    EXPECT_EQ(menu(), nullptr);
+
+    core->scope.selected = 0;
+    ASSERT_TRUE(core->scope.loadFile(file));
+    settle();
+    ASSERT_TRUE(rec(0).showsFile());
+
+    // A quick tap: the right click's menu, where the first finger touched.
+    tap(100);
+    ASSERT_NE(menu(), nullptr);
+    QStringList entries;
+    for (QAction *action : menu()->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, QStringList({"Statistics", "Save picture", "Save picture, twice the size"}));
+    EXPECT_LE((menu()->pos() - d->mapToGlobal(a)).manhattanLength(), 2);
+    closeMenu();
+    // The second finger a moment after the first, lifted one after the other: a tap still.
+    QTest::QTouchEventWidgetSequence staggered = QTest::touchEvent(window.get(), fingers.get(), false);
+    staggered.press(0, a, d).commit();
+    settle(100);
+    staggered.stationary(0).press(1, b, d).commit();
+    settle(100);
+    staggered.release(0, a, d).stationary(1).commit();
+    staggered.release(1, b, d).commit();
+    settle();
+    EXPECT_NE(menu(), nullptr);
+    closeMenu();
+
+    // What is no tap opens nothing: fingers that move far, that stay long, a third finger.
+    tap(100, QPoint(60, 0));
+    EXPECT_EQ(menu(), nullptr) << "moved";
+    tap(ScopeWidget::TwoFingerTapMs + 100);
+    EXPECT_EQ(menu(), nullptr) << "stayed";
+    tap(1500);
+    EXPECT_EQ(menu(), nullptr) << "held";
+    touch().press(0, a, d).press(1, b, d).press(2, b + QPoint(0, 20), d);
+    settle(100);
+    touch().release(0, a, d).release(1, b, d).release(2, b + QPoint(0, 20), d);
+    settle();
+    EXPECT_EQ(menu(), nullptr) << "three fingers";
+
+    // One finger works the diagram as the mouse does: a drag to the left goes on through the file,
+    // one record a pixel, also when it comes right after a tap at the same spot (a double click
+    // to Qt).
+    for (const QPoint at : {b, b}) {
+        const int64_t index = rec(0).Index;
+        touch().press(0, at, d);
+        for (int dx = 20; dx <= 100; dx += 20)
+            touch().move(0, at - QPoint(dx, 0), d);
+        touch().release(0, at - QPoint(100, 0), d);
+        settle();
+        EXPECT_EQ(rec(0).Index, index + 100 * 48);
+    }
+    EXPECT_EQ(menu(), nullptr);
+
+    // Without a file shown, one finger held on the diagram is the long press that opens the
+    // editor; there a tap belongs to the editor: no menu.
+    core->scope.closeFile(0);
+    settle();
+    touch().press(0, a, d);
+    settle(PageSwitcher::LongTapMs + 100);
+    touch().release(0, a, d);
+    settle();
+    ASSERT_TRUE(core->editing.editor.active());
+    tap(100);
+    EXPECT_EQ(menu(), nullptr) << "editor";
+}
+

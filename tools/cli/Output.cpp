@@ -5,6 +5,7 @@
 #include "records/LiveValues.h"
 #include "ui/Language.h"
 #include "scope/ScopeFile.h"
+#include "scope/VehicleLog.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -72,6 +73,34 @@ OutputPlan planOutput(const QString &out, const QString &input, bool force)
     if (!force)
         return {OutputKind::Refused, QStringLiteral("%1 exists; --force replaces it").arg(out)};
     return {OutputKind::Replace, {}};
+}
+
+OutputPlan planOutput(const QString &out, const QStringList &inputs, bool force)
+{
+    OutputPlan plan = planOutput(out, inputs.value(0), force);
+    for (qsizetype i = 1; i < inputs.size() && plan.kind != OutputKind::Refused; ++i)
+        plan = planOutput(out, inputs[i], force);
+    return plan;
+}
+
+bool readVehicleFiles(const QString &index, const QString &verb, std::vector<VehiclePart> &parts)
+{
+    QStringList skipped;
+    QString error;
+    const bool ok = readVehicleLog(index, parts, &skipped, &error);
+    for (const QString &why : skipped)
+        printErr(QStringLiteral("left out %1").arg(why));
+    if (!ok)
+        printErr(QStringLiteral("cannot %1 %2: %3").arg(verb, index, error));
+    return ok;
+}
+
+QStringList vehicleInputs(const QString &index, const std::vector<VehiclePart> &parts)
+{
+    QStringList inputs{index};
+    for (const VehiclePart &part : parts)
+        inputs << part.path;
+    return inputs;
 }
 
 } // namespace qn::cli

@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace qn {
 class LiveTable;
+struct VehiclePart;
 } // namespace qn
 
 namespace qn::cli {
@@ -46,5 +49,13 @@ struct OutputPlan {
     QString error; // why it is refused
 };
 OutputPlan planOutput(const QString &out, const QString &input, bool force);
+// The same with several inputs (a vehicle's index and its data files): refused when any of them is OUT.
+OutputPlan planOutput(const QString &out, const QStringList &inputs, bool force);
+
+// A vehicle's index as --export and --report read it: each listed file that cannot be read is named
+// on standard error ("left out FILE: why"); false after "cannot VERB INDEX: why" when none can.
+bool readVehicleFiles(const QString &index, const QString &verb, std::vector<VehiclePart> &parts);
+// The index and the data files of a vehicle, for planOutput.
+QStringList vehicleInputs(const QString &index, const std::vector<VehiclePart> &parts);
 
 } // namespace qn::cli

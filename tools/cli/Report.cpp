@@ -4,6 +4,7 @@
 #include "scope/DriveReport.h"
 #include "scope/QtDriveReport.h"
 #include "scope/ScopeFile.h"
+#include "scope/VehicleLog.h"
 #include "ui/Language.h"
 #include "ui/STS_Record.h"
 #include "ui/Settings.h"
@@ -26,11 +27,11 @@ bool seconds(const QString &text, double &out)
 }
 
 // Writes one output through the same rules as the CSV: a new file, or an existing one with
-// --force, never the input; taken as its name only when whole.
-int writeOne(const QString &out, const QString &input, bool force,
+// --force, never an input; taken as its name only when whole.
+int writeOne(const QString &out, const QStringList &inputs, bool force,
              const std::function<bool(QIODevice &, QString *)> &write)
 {
-    const OutputPlan plan = planOutput(out, input, force);
+    const OutputPlan plan = planOutput(out, inputs, force);
     if (plan.kind == OutputKind::Refused) {
         printErr(plan.error);
         return Usage;
@@ -79,39 +80,52 @@ int writeReport(const ReportRequest &request)
         printErr(QStringLiteral("--to comes before --from"));
         return Usage;
     }
-    TraceFileInfo info;
+    // A vehicle's index stands for all its data files, read as one recording.
+    std::vector<VehiclePart> parts;
+    const bool vehicle = isVehicleIndex(request.file);
     QString error;
-    if (!inspectTraceFile(request.file, info, &error)) {
-        printErr(QStringLiteral("cannot report %1: %2").arg(request.file, error));
-        return FileError;
+    TraceFormat format;
+    if (vehicle) {
+        if (!readVehicleFiles(request.file, QStringLiteral("report"), parts))
+            return FileError;
+        format = parts.front().format;
+    } else {
+        TraceFileInfo info;
+        if (!inspectTraceFile(request.file, info, &error)) {
+            printErr(QStringLiteral("cannot report %1: %2").arg(request.file, error));
+            return FileError;
+        }
+        format = info.format;
+        parts.push_back(VehiclePart{request.file, info.format, info.records, 0});
     }
     EnglishTexts english(request.programDir);
     Language &language = english.language;
     std::vector<int> channels;
-    if (!parseReportChannels(request.channels, info.format, language, channels, &error)) {
+    if (!parseReportChannels(request.channels, format, language, channels, &error)) {
         printErr(QStringLiteral("--channels: %1").arg(error));
         return Usage;
     }
-    int64_t first = 0, end = 0;
-    if (!reportRecords(info.format, info.records, range, first, end)) {
+    if (!reportRecords(parts, range)) {
         printErr(QStringLiteral("the time range holds no record of %1").arg(request.file));
         return Usage;
     }
     DriveReport report;
-    if (!buildDriveReport(request.file, range, channels, report, &error)) {
+    if (!(vehicle ? buildVehicleReport(request.file, parts, range, channels, report, &error)
+                  : buildDriveReport(request.file, range, channels, report, &error))) {
         printErr(QStringLiteral("cannot report %1: %2").arg(request.file, error));
         return FileError;
     }
+    const QStringList inputs = vehicleInputs(request.file, vehicle ? parts : std::vector<VehiclePart>{});
     const ColourTables colours = defaultColourTables(QString());
     if (!request.pdf.isEmpty()) {
-        const int code = writeOne(request.pdf, request.file, request.force, [&](QIODevice &out, QString *e) {
+        const int code = writeOne(request.pdf, inputs, request.force, [&](QIODevice &out, QString *e) {
             return QtDriveReport::writePdf(out, report, colours, language, e);
         });
         if (code != Ok)
             return code;
     }
     if (!request.png.isEmpty()) {
-        const int code = writeOne(request.png, request.file, request.force, [&](QIODevice &out, QString *e) {
+        const int code = writeOne(request.png, inputs, request.force, [&](QIODevice &out, QString *e) {
             return QtDriveReport::writePng(out, report, colours, language, e);
         });
         if (code != Ok)

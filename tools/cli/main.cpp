@@ -68,9 +68,12 @@ Options:
   --report FILE        A one-page drive report of a recording or data log FILE: its identity, every
                        channel's minimum, mean and maximum with their times, and the chosen
                        channels drawn with a time axis; prints "report OUT" for each page written.
+                       A vehicle's index reports all its data files in time order as one drive:
+                       the first file's identity, the values of every file, a gap at each pause.
   --pdf OUT            Where the report goes as PDF (A4); an existing file only with --force.
   --png OUT            Where the report goes as a PNG picture (1240 x 1754).
-  --from S, --to S     The report's range in seconds from the start of the file (default: all).
+  --from S, --to S     The report's range in seconds from the start of the file, or of a vehicle's
+                       first file (default: all).
   --channels LIST      The channels drawn: numbers or English short names, comma-separated
                        ("1,Gas,12"); default: those the oscilloscope shows at first.
   --mqtt URL           Publish the car's status, live values, events and configuration to an MQTT
@@ -106,13 +109,8 @@ int exportFile(const QString &file, const QString &out, bool force)
     QString error;
     const bool vehicle = qn::isVehicleIndex(file);
     if (vehicle) {
-        QStringList skipped;
-        if (!qn::readVehicleLog(file, parts, &skipped, &error)) {
-            printErr(QStringLiteral("cannot export %1: %2").arg(file, error));
+        if (!qn::cli::readVehicleFiles(file, QStringLiteral("export"), parts))
             return qn::cli::FileError;
-        }
-        for (const QString &why : skipped)
-            printErr(QStringLiteral("left out %1").arg(why));
     } else {
         qn::TraceFileInfo info;
         if (!qn::inspectTraceFile(file, info, &error)) {
@@ -120,10 +118,7 @@ int exportFile(const QString &file, const QString &out, bool force)
             return qn::cli::FileError;
         }
     }
-    qn::cli::OutputPlan plan = qn::cli::planOutput(out, file, force);
-    for (const qn::VehiclePart &part : parts)
-        if (plan.kind != qn::cli::OutputKind::Refused)
-            plan = qn::cli::planOutput(out, part.path, force);
+    const qn::cli::OutputPlan plan = qn::cli::planOutput(out, qn::cli::vehicleInputs(file, parts), force);
     if (plan.kind == qn::cli::OutputKind::Refused) {
         printErr(plan.error);
         return qn::cli::Usage;
