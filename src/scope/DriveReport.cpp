@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qn {
 
@@ -35,7 +36,8 @@ QString field(const QByteArray &header, int from, int length)
 bool readTrace(QFile &f, const TraceFormat &fmt, int64_t first, int64_t count, OSC_Record &rec, QString *error)
 {
     const int N = fmt.channels;
-    const int capacity = TraceWords / N;
+    // A legacy file's few channels would fit more samples than the record's count can say.
+    const int capacity = std::min(TraceWords / N, int(std::numeric_limits<uint8_t>::max()));
     const int pairs = capacity / 2;
     const bool whole = count <= capacity;
     const int samples = whole ? int(count) : 2 * pairs;
@@ -251,13 +253,12 @@ bool reportRecords(const TraceFormat &format, int64_t records, const ReportRange
     const double from = range.fromSeconds - shift;
     const double to = range.toSeconds < 0 ? -1 : std::max(0.0, range.toSeconds - shift);
     const double period = std::max<double>(1, format.period);
+    // Clamped as doubles: a time far past any file must not overflow the record number.
+    const auto clampRecord = [&](double index) { return int64_t(std::clamp(index, 0.0, double(records))); };
     // The first record at or after a time.
-    const auto recordAt = [&](double seconds) {
-        return std::clamp<int64_t>(int64_t(std::ceil(seconds * 1000 / period - 1e-9)), 0, records);
-    };
-    first = recordAt(std::max(0.0, from));
+    first = clampRecord(std::ceil(std::max(0.0, from) * 1000 / period - 1e-9));
     // The last record at or before the end time is included.
-    end = to < 0 ? records : std::clamp<int64_t>(int64_t(std::floor(to * 1000 / period + 1e-9)) + 1, 0, records);
+    end = to < 0 ? records : clampRecord(std::floor(to * 1000 / period + 1e-9) + 1);
     return end > first;
 }
 

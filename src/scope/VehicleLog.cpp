@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -41,7 +42,17 @@ bool readVehicleLog(const QString &indexPath, std::vector<VehiclePart> &parts, Q
         QDateTime begun;
     };
     std::vector<Found> found;
+    QSet<QString> seen;
     for (const QString &path : files) {
+        // A file listed again (by another spelling too) is one drive, not two.
+        const QFileInfo where(path);
+        const QString key = where.exists() ? where.canonicalFilePath() : where.absoluteFilePath();
+        if (seen.contains(key)) {
+            if (skipped)
+                *skipped << path + QStringLiteral(": listed again");
+            continue;
+        }
+        seen.insert(key);
         TraceFileInfo info;
         QString why;
         if (!inspectTraceFile(path, info, &why) || info.format.legacy) {

@@ -174,38 +174,35 @@ TEST(Telemetry, LiveCarriesTheCsvRowsValuesByName)
 
 TEST(Telemetry, EventsBeginEndAndHappenAsTheStatusStripSaysAndOnlyWhatBeganEnds)
 {
-    TelemetryUnderTest t;
-    t.up();
-    // Engine on with good pressure, the pressure drops and comes back, cruise, the engine stops.
-    for (uint8_t status : {0x03, 0x01, 0x03, 0x23, 0x23, 0x03, 0x02})
-        t.telemetry.statusByte(status, 100, At);
-    t.broker.deliverEverything();
-    QStringList seen;
-    for (const QByteArray &json : t.broker.receivedOn(t.telemetry.topics().event)) {
-        const QJsonObject o = parse(json);
-        seen << o.value("event").toString() + QLatin1Char(' ') + o.value("state").toString();
-        EXPECT_FALSE(o.value("text").toString().isEmpty());
-        EXPECT_EQ(o.value("ms").toInteger(), 100);
+    struct Case {
+        std::vector<uint8_t> bytes;
+        QStringList events;
+    };
+    const Case cases[] = {
+        // Engine on with good pressure, the pressure drops and comes back, cruise, the engine stops.
+        {{0x03, 0x01, 0x03, 0x23, 0x23, 0x03, 0x02},
+         {"IND_Engine_on once", "IND_Normal_pressure once", "IND_Low_pressure begin", "IND_Low_pressure end",
+          "IND_Normal_pressure once", "IND_Cruise begin", "IND_Cruise end", "IND_Engine_off begin"}},
+        // A car that comes online parked says so from its first byte, then starts.
+        {{0x00, 0x00, 0x03},
+         {"IND_Engine_off begin", "IND_Low_pressure begin", "IND_Engine_off end", "IND_Engine_on once",
+          "IND_Low_pressure end", "IND_Normal_pressure once"}},
+    };
+    for (const Case &c : cases) {
+        TelemetryUnderTest t;
+        t.up();
+        for (uint8_t status : c.bytes)
+            t.telemetry.statusByte(status, 100, At);
+        t.broker.deliverEverything();
+        QStringList seen;
+        for (const QByteArray &json : t.broker.receivedOn(t.telemetry.topics().event)) {
+            const QJsonObject o = parse(json);
+            seen << o.value("event").toString() + QLatin1Char(' ') + o.value("state").toString();
+            EXPECT_FALSE(o.value("text").toString().isEmpty());
+            EXPECT_EQ(o.value("ms").toInteger(), 100);
+        }
+        EXPECT_EQ(seen, c.events);
     }
-    EXPECT_EQ(seen, (QStringList{"IND_Engine_on once", "IND_Normal_pressure once", "IND_Low_pressure begin",
-                                 "IND_Low_pressure end", "IND_Normal_pressure once", "IND_Cruise begin",
-                                 "IND_Cruise end", "IND_Engine_off begin"}));
-}
-
-TEST(Telemetry, ACarThatComesOnlineParkedSaysWhatHoldsFromItsFirstStatusByte)
-{
-    TelemetryUnderTest t;
-    t.up();
-    for (uint8_t status : {0x00, 0x00, 0x03})
-        t.telemetry.statusByte(status, 100, At);
-    t.broker.deliverEverything();
-    QStringList seen;
-    for (const QByteArray &json : t.broker.receivedOn(t.telemetry.topics().event)) {
-        const QJsonObject o = parse(json);
-        seen << o.value("event").toString() + QLatin1Char(' ') + o.value("state").toString();
-    }
-    EXPECT_EQ(seen, (QStringList{"IND_Engine_off begin", "IND_Low_pressure begin", "IND_Engine_off end",
-                                 "IND_Engine_on once", "IND_Low_pressure end", "IND_Normal_pressure once"}));
 }
 
 TEST(Telemetry, EveryNSecondsTheLatestAnswerGoesOutOnceAndAStalledEcuSendsNothingAgain)

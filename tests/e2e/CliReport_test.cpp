@@ -154,6 +154,9 @@ TEST_F(CliReport, WrongRequestsAreRefusedAndNothingIsWritten)
         {{"--report", rec, "--pdf", dir.filePath("kept.pdf")}, "--force"},
         {{"--report", rec, "--pdf", out, "--port", "/dev/null"}, "--port"},
         {{"--pdf", out}, "--report"},
+        {{"--report", rec, "--pdf", out, "--from", "1e20"}, "no record"},
+        {{"--report", rec, "--pdf", out, "--png", dir.filePath("./r.pdf")}, "same place"},
+        {{"--report", rec, "--pdf", "-", "--png", "-"}, "same place"},
     };
     for (const auto &c : cases) {
         const CliRun r = runCli(c.args);
@@ -163,6 +166,11 @@ TEST_F(CliReport, WrongRequestsAreRefusedAndNothingIsWritten)
     }
     EXPECT_EQ(fileBytes(dir.filePath("kept.pdf")), "mine");
     EXPECT_EQ(fileBytes(rec), drive(4000));
+    // On standard output the page alone, and a range that ends far past the file takes it all.
+    const CliRun page = runCli({"--report", rec, "--pdf", "-", "--to", "1e20"});
+    EXPECT_EQ(page.exitCode, 0) << page.err.constData();
+    EXPECT_TRUE(page.out.startsWith("%PDF"));
+    EXPECT_TRUE(page.out.trimmed().endsWith("%%EOF")) << page.out.right(40).constData();
     // What is no recording is a file error.
     ASSERT_TRUE(writeFile(dir.filePath("bad.osc"), "no"));
     EXPECT_EQ(runCli({"--report", dir.filePath("bad.osc"), "--pdf", out}).exitCode, 5);
@@ -365,6 +373,8 @@ TEST_F(CliReport, AVehicleReportIsRefusedWhereItsExportIs)
     const QByteArray kept = fileBytes(drive);
     const QString empty = car.log + "/XY9.log";
     ASSERT_TRUE(writeFile(empty, "[FILE]\nCountner=1\nName_1=XY9 2026.12.01 08_00.osc\n"));
+    // A listed file that cannot be read is left out of the report, and is still the car's data.
+    ASSERT_TRUE(writeFile(car.missing, "damaged"));
     const struct {
         QStringList args;
         int exitCode;
@@ -373,6 +383,7 @@ TEST_F(CliReport, AVehicleReportIsRefusedWhereItsExportIs)
         {{"--report", car.index, "--pdf", out, "--from", "841"}, 2, "no record"},
         {{"--report", car.index, "--pdf", out, "--from", "130", "--to", "290"}, 2, "no record"},
         {{"--report", car.index, "--pdf", drive, "--force"}, 2, "being read"},
+        {{"--report", car.index, "--png", car.missing, "--force"}, 2, "being read"},
         {{"--report", car.index, "--pdf", out, "--channels", "Warp"}, 2, "Warp"},
         {{"--report", empty, "--pdf", out}, 5, "no data file"},
     };
@@ -383,6 +394,7 @@ TEST_F(CliReport, AVehicleReportIsRefusedWhereItsExportIs)
         EXPECT_FALSE(QFile::exists(out)) << qPrintable(c.args.join(' '));
     }
     EXPECT_EQ(fileBytes(drive), kept);
+    EXPECT_EQ(fileBytes(car.missing), "damaged");
     // A range within one drive is that drive alone, its times still counted from the first file.
     const CliRun r = runCli({"--report", car.index, "--pdf", out, "--from", "300", "--to", "310"});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();

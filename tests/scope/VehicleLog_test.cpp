@@ -67,7 +67,7 @@ TEST_F(VehicleLogTest, TheFilesFollowEachOtherInTimeWithTheirPausesKept)
     EXPECT_FALSE(isVehicleIndex(logFolder + QStringLiteral("/qndiag v2.11.log"))); // the catalogue
 
     // The index as a hand or another program left it: the files listed the other way round, a
-    // name that leaves the folder, a file that is gone.
+    // name that leaves the folder, a file that is gone, a file listed again.
     IniFile ini = IniFile::load(index);
     const QString first = ini.readString("FILE", "Name_1", "");
     const QString second = ini.readString("FILE", "Name_2", "");
@@ -75,7 +75,8 @@ TEST_F(VehicleLogTest, TheFilesFollowEachOtherInTimeWithTheirPausesKept)
     ini.writeString("FILE", "Name_2", first);
     ini.writeString("FILE", "Name_3", "../../secret.osc");
     ini.writeString("FILE", "Name_4", "AB123 2021.06.11 08_00.osc");
-    ini.writeInteger("FILE", "Countner", 4);
+    ini.writeString("FILE", "Name_5", first);
+    ini.writeInteger("FILE", "Countner", 5);
     ASSERT_TRUE(ini.save(index));
 
     std::vector<VehiclePart> parts;
@@ -86,8 +87,9 @@ TEST_F(VehicleLogTest, TheFilesFollowEachOtherInTimeWithTheirPausesKept)
     EXPECT_TRUE(parts[0].path.endsWith(first));
     EXPECT_EQ(parts[0].offsetMs, 0);
     EXPECT_EQ(parts[1].offsetMs, 3 * 60 * 1000); // begun 14:05 and 14:08, as their headers say
-    ASSERT_EQ(skipped.size(), 1);
+    ASSERT_EQ(skipped.size(), 2);
     EXPECT_TRUE(skipped[0].contains("2021.06.11 08_00")) << qPrintable(skipped[0]);
+    EXPECT_TRUE(skipped[1].endsWith(first + ": listed again")) << qPrintable(skipped[1]);
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);

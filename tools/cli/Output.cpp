@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include "config/DataLog.h"
 #include "platform/FileChecks.h"
 #include "platform/OutsideText.h"
 #include "records/LiveValues.h"
@@ -97,7 +98,11 @@ bool readVehicleFiles(const QString &index, const QString &verb, std::vector<Veh
 
 QStringList vehicleInputs(const QString &index, const std::vector<VehiclePart> &parts)
 {
+    // Every file the index lists, also one that cannot be read now: it is still the car's data.
     QStringList inputs{index};
+    QStringList listed;
+    if (DataLog::indexedDataFiles(index, listed))
+        inputs << listed;
     for (const VehiclePart &part : parts)
         inputs << part.path;
     return inputs;

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "Output.h"
+#include "platform/FileChecks.h"
 #include "scope/DriveReport.h"
 #include "scope/QtDriveReport.h"
 #include "scope/ScopeFile.h"
@@ -10,6 +11,7 @@
 #include "ui/Settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cmath>
@@ -55,7 +57,9 @@ int writeOne(const QString &out, const QStringList &inputs, bool force,
         printErr(QStringLiteral("cannot write %1: %2").arg(out, error.isEmpty() ? target->errorString() : error));
         return FileError;
     }
-    printOut(QStringLiteral("report %1").arg(out));
+    // Standard output holds the page itself: a line after it would break it.
+    if (plan.kind != OutputKind::StandardOutput)
+        printOut(QStringLiteral("report %1").arg(out));
     return Ok;
 }
 
@@ -65,6 +69,12 @@ int writeReport(const ReportRequest &request)
 {
     if (request.pdf.isEmpty() && request.png.isEmpty()) {
         printErr(QStringLiteral("--report wants --pdf OUT or --png OUT"));
+        return Usage;
+    }
+    if (!request.pdf.isEmpty() && !request.png.isEmpty() &&
+        (QFileInfo(request.pdf).absoluteFilePath() == QFileInfo(request.png).absoluteFilePath() ||
+         sameFile(request.pdf, request.png))) {
+        printErr(QStringLiteral("--pdf and --png name the same place; each page wants its own"));
         return Usage;
     }
     ReportRange range;
