@@ -382,6 +382,7 @@ void Oscilloscopes::closeFile(int o)
     rec->ui.loadDown = false;
     rec->ui.trackVisible = false;
     rec->Name.clear();
+    rec->ui.windowEnd.clear();
     clearLiveView(*rec);
     clearYardstick(*rec);
     // While a recording runs the oscilloscope joins it again.
@@ -414,7 +415,8 @@ void Oscilloscopes::showWindow(int o, int step)
     rec->ui.trackVisible = m_deps.sts.OSC_Scroll && !plan.shortWindow && rec->Track >= 0;
     rec->ui.trackMax = plan.trackMax;
     rec->ui.trackPos = plan.trackPos;
-    m_timeLabel = TimeLabel{o, windowEndTime(plan, rec->file)};
+    rec->ui.windowEnd = windowEndTime(plan, rec->file);
+    m_timeLabel = TimeLabel{o, rec->ui.windowEnd};
     if (!m_input.held()) {
         m_labelTimer.setEnabled(false);
         m_labelTimer.setEnabled(true);

@@ -326,3 +326,67 @@ TEST_F(ScopeRefreshWindow, ATwoFingerTapOnAShownFilesDiagramOpensItsMenu)
     EXPECT_EQ(menu(), nullptr) << "editor";
 }
 
+// A picture of a shown file's oscilloscope is the object as shown with its time label, also once
+// the label has gone from the screen a second after the last scroll; twice the size, its scales and
+// traces are drawn at that size, not enlarged.
+TEST_F(ScopeRefreshWindow, APictureShowsTheWindowsEndAndIsDrawnAtItsSize)
+{
+    const QString file = dir.filePath("drive.osc");
+    ASSERT_TRUE(test::writeFile(file, test::standardFile("250", 600, [](int r, int c) {
+        return int16_t(c == 1 ? 800 + 7 * (r % 90) : (r * c) % 50);
+    })));
+    window->TabControl->setCurrentIndex(3);
+    settle();
+    core->scope.selected = 0;
+    ASSERT_TRUE(core->scope.loadFile(file));
+    core->scope.showWindow(0, 150);
+    settle();
+    DashImageWidget *d = dash().image(rec(0).Osc);
+    QWidget *panel = dash().objectPanel(rec(0).Box);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(window->scopes()->timeLabel(), nullptr);
+    EXPECT_EQ(window->scopes()->timeLabel()->text(), QStringLiteral("00:01:02")); // 250 records of 250 ms
+    const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    settle(Oscilloscopes::LabelMs + 200);
+    ASSERT_EQ(window->scopes()->timeLabel(), nullptr);
+
+    const QImage picture = window->scopes()->picture(0, 1);
+    ASSERT_FALSE(picture.isNull());
+    picture.save(QStringLiteral(QN_BUILD_DIR "/scope-refresh-picture.png"));
+    EXPECT_TRUE(picture.copy(QRect(QPoint(), panel->size())).convertToFormat(QImage::Format_RGB32) == shown)
+        << "the picture is not the oscilloscope as shown with its time label";
+
+    const QImage large = window->scopes()->picture(0, 2);
+    ASSERT_FALSE(large.isNull());
+    large.save(QStringLiteral(QN_BUILD_DIR "/scope-refresh-picture-large.png"));
+    ASSERT_EQ(large.width(), picture.width() * 2);
+    // Every pixel of the traces as the diagram draws them at twice the size, where nothing lies over
+    // them (the buttons and the track bar above it, the time label at its top).
+    QRegion open(QRect(0, d->height() / 4, d->width(), d->height()));
+    bool above = false;
+    for (QObject *child : panel->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (above && w && w->isVisibleTo(panel))
+            open -= w->geometry().translated(-d->pos());
+        above = above || w == d;
+    }
+    QtTraceDrawing::DiagramLook look;
+    look.meter = core->settings.sts.OSC_Meter;
+    look.grid = core->settings.sts.OSC_Grid;
+    const QImage traces = QtTraceDrawing::diagram(d->size(), rec(0), rec(0).file, look, core->settings.colours, 2)
+                              .convertToFormat(QImage::Format_ARGB32);
+    const QImage flat = large.convertToFormat(QImage::Format_ARGB32);
+    const QPoint at = d->mapTo(panel, QPoint()) * 2;
+    int ink = 0, wrong = 0;
+    for (int y = 0; y < traces.height(); ++y)
+        for (int x = 0; x < traces.width(); ++x) {
+            const QRgb t = traces.pixel(x, y);
+            if (qAlpha(t) != 255 || !open.contains(QPoint(x / 2, y / 2)))
+                continue;
+            ++ink;
+            wrong += (flat.pixel(at + QPoint(x, y)) & 0xFFFFFF) != (t & 0xFFFFFF) ? 1 : 0;
+        }
+    EXPECT_GT(ink, 1000);
+    EXPECT_EQ(wrong, 0) << "of " << ink << " pixels of the traces";
+}
