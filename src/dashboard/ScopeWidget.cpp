@@ -428,6 +428,8 @@ bool ScopeWidget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
         // Left unaccepted (the diagram's own handling), so that Qt makes the mouse of it.
         m_touchBeganMs = m_scopes.timers().nowMs();
+        if (diagram)
+            m_scopes.touchBegan(scope);
         break;
     case QEvent::Gesture: {
         auto *ge = static_cast<QGestureEvent *>(event);
@@ -439,6 +441,9 @@ bool ScopeWidget::eventFilter(QObject *watched, QEvent *event)
         if (tap->state() != Qt::GestureFinished || !menu ||
             m_scopes.timers().nowMs() - m_touchBeganMs > TwoFingerTapMs)
             return true;
+        // The tap is the menu, as a right click is, and no press: what the mouse Qt made of its
+        // first finger did (a yardstick line, the cursor, a dragged window) is undone.
+        m_scopes.undoTouch(scope);
         // Opened after the touch is done: Qt still makes a mouse release of a lifted finger, which
         // must not fall on the open menu.
         QMetaObject::invokeMethod(

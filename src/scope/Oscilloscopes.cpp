@@ -424,6 +424,54 @@ void Oscilloscopes::showWindow(int o, int step)
     rec->ui.diagramDirty = true;
 }
 
+// ---- a touch on a diagram ----
+
+void Oscilloscopes::touchBegan(int o)
+{
+    const OSC_Record *rec = scope(o);
+    if (!rec || !rec->showsFile()) {
+        m_touch.reset();
+        return;
+    }
+    m_touch = std::make_unique<TouchStart>(TouchStart{o, *rec, m_timeLabel, m_popup, m_deps.live, m_readouts});
+}
+
+void Oscilloscopes::undoTouch(int o)
+{
+    const std::unique_ptr<TouchStart> touch = std::move(m_touch);
+    OSC_Record *rec = scope(o);
+    // Only the same file in the same oscilloscope: a window of another file is never put back.
+    if (!touch || touch->scope != o || !rec || !rec->showsFile() || rec->Name != touch->rec.Name ||
+        rec->file.recordSize != touch->rec.file.recordSize)
+        return;
+    Batch batch(*this);
+    const OSC_Record &was = touch->rec;
+    rec->Index = was.Index;
+    rec->Seek = was.Seek;
+    rec->Data = was.Data;
+    rec->Meter = was.Meter;
+    rec->Line = was.Line;
+    rec->Line_1 = was.Line_1;
+    rec->Line_2 = was.Line_2;
+    rec->ui.trackVisible = was.ui.trackVisible;
+    rec->ui.trackMax = was.ui.trackMax;
+    rec->ui.trackPos = was.ui.trackPos;
+    rec->ui.windowEnd = was.ui.windowEnd;
+    rec->ui.diagramDirty = true;
+    m_timeLabel = touch->timeLabel;
+    m_popup = touch->popup;
+    if (m_readouts != touch->readouts) {
+        // The cursor put the tapped instant on the dashboard: the instant shown before comes back.
+        const TraceFormat f = formatOf(o);
+        for (int c = 1; c <= f.channels; ++c) {
+            const int p = f.parameterOf(c);
+            m_deps.live.setValue(p, touch->live.value(p));
+        }
+        if (refreshDashboard)
+            refreshDashboard();
+    }
+}
+
 // ---- viewing ----
 
 void Oscilloscopes::zoom(int o, bool in)
@@ -497,6 +545,7 @@ void Oscilloscopes::cursorReadout(int o, double x)
     if (k < 1)
         return;
     Batch batch(*this);
+    ++m_readouts;
     rec->Meter = int(std::trunc(k * g));
     for (int c = 1; c <= f.channels; ++c) {
         const int p = f.parameterOf(c);
@@ -588,6 +637,7 @@ void Oscilloscopes::boardRebuilt()
     Batch batch(*this);
     selected = -1;
     m_input.reset();
+    m_touch.reset();
     removeOverlays();
     for (OSC_Record &rec : m_deps.board.scopes) {
         rec.ui = ScopeControls{};

@@ -390,3 +390,76 @@ TEST_F(ScopeRefreshWindow, APictureShowsTheWindowsEndAndIsDrawnAtItsSize)
     EXPECT_GT(ink, 1000);
     EXPECT_EQ(wrong, 0) << "of " << ink << " pixels of the traces";
 }
+
+// A tap with two fingers is the diagram's menu and no press: what the mouse Qt makes of its first
+// finger did is undone before the menu opens: the yardstick line it placed, the cursor it moved with
+// the instant the cursor puts on the dashboard, the window a wobble within the tap's slop dragged
+// on, the time label that came with it. With the yardstick on and off.
+TEST_F(ScopeRefreshWindow, ATwoFingerTapLeavesTheOscilloscopeAsItWas)
+{
+    const QString file = dir.filePath("drive.osc");
+    ASSERT_TRUE(test::writeFile(file, test::standardFile("250", 600, [](int r, int c) {
+        return int16_t(c == 1 ? 800 + r : r % 50 + c);
+    })));
+    window->TabControl->setCurrentIndex(3);
+    settle();
+    core->scope.selected = 0;
+    ASSERT_TRUE(core->scope.loadFile(file));
+    // Without the ECU a press puts the recorded instant under it on the dashboard.
+    core->connection.stopAndRelease();
+    settle();
+    ASSERT_FALSE(core->link.connected);
+    DashImageWidget *d = dash().image(rec(0).Osc);
+    ASSERT_NE(d, nullptr);
+    const double g = core->scope.spacing(0);
+    const std::unique_ptr<QPointingDevice> fingers(QTest::createTouchDevice());
+    const QPoint a(d->width() / 3, d->height() / 2), b(d->width() * 2 / 3, d->height() / 2);
+    const auto menu = [&] { return window->scopes()->contextMenu(); };
+
+    for (const bool yardstick : {false, true}) {
+        SCOPED_TRACE(yardstick ? "yardstick on" : "yardstick off");
+        if (rec(0).ui.startDown != yardstick)
+            button(rec(0).Start)->click();
+        ASSERT_EQ(rec(0).ui.startDown, yardstick);
+        // The cursor at an instant, and with the yardstick on both of its lines; the time label gone.
+        click(d, QPointF(20.5 * g, 30));
+        if (yardstick) {
+            click(d, QPointF(10.5 * g, 30));
+            click(d, QPointF(40.5 * g, 30));
+            ASSERT_GE(rec(0).Line_1, 0);
+            ASSERT_GE(rec(0).Line_2, 0);
+        }
+        settle(Oscilloscopes::LabelMs + 200);
+        ASSERT_EQ(core->scope.timeLabel().scope, -1);
+        const OSC_Record before = rec(0);
+        const QImage drawn = d->bitmap();
+        std::array<int32_t, 25> live{};
+        for (int p = 1; p <= 24; ++p)
+            live[size_t(p)] = core->live.value(p);
+
+        // Two fingers down, the first wobbling to the left within the slop, both up again quickly.
+        QTest::QTouchEventWidgetSequence two = QTest::touchEvent(window.get(), fingers.get(), false);
+        two.press(0, a, d).press(1, b, d).commit();
+        two.move(0, a - QPoint(12, 0), d).stationary(1).commit();
+        settle(100);
+        two.release(0, a - QPoint(12, 0), d).release(1, b, d).commit();
+        settle();
+
+        ASSERT_NE(menu(), nullptr);
+        EXPECT_EQ(rec(0).Index, before.Index);
+        EXPECT_TRUE(rec(0).Data == before.Data);
+        EXPECT_EQ(rec(0).ui.trackPos, before.ui.trackPos);
+        EXPECT_EQ(rec(0).ui.windowEnd, before.ui.windowEnd);
+        EXPECT_EQ(rec(0).Meter, before.Meter);
+        EXPECT_EQ(rec(0).Line_1, before.Line_1);
+        EXPECT_EQ(rec(0).Line_2, before.Line_2);
+        EXPECT_EQ(rec(0).Line, before.Line);
+        for (int p = 1; p <= 24; ++p)
+            EXPECT_EQ(core->live.value(p), live[size_t(p)]) << "parameter " << p;
+        EXPECT_EQ(core->scope.timeLabel().scope, -1);
+        EXPECT_EQ(window->scopes()->timeLabel(), nullptr);
+        EXPECT_EQ(d->bitmap(), drawn);
+        menu()->hide();
+        settle();
+    }
+}
