@@ -42,6 +42,8 @@ void Oscilloscopes::changed()
 {
     if (onChanged)
         onChanged();
+    if (formFollows)
+        formFollows();
 }
 
 // ---- lookup ----

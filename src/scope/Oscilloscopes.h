@@ -90,6 +90,9 @@ public:
     std::function<void()> openFileDialog;     // the file dialog for recordings (mode 6)
     std::function<void()> openTraceSelection; // the settings form on its trace page
     std::function<void()> settingsFormChanged; // the settings form, if open, shows itself again
+    // After every change, once the controls follow: the oscilloscope form, if it shows a file's
+    // statistics, follows too.
+    std::function<void()> formFollows;
     // Whether the dashboard editor is on: presses and moves then belong to the editor alone.
     std::function<bool()> editorActive;
 

@@ -6,7 +6,9 @@
 // Also: the oscilloscope form shows its texts the first time it opens, in the editor a drag on a
 // scale moves the object without touching the scale's range, a declined recording leaves no
 // traces behind, and on a touch screen a quick tap with two fingers on a shown file's diagram opens
-// its menu while one finger still works the diagram as the mouse does.
+// its menu, and leaves the oscilloscope as it was, while one finger still works the diagram as the
+// mouse does. A picture of an oscilloscope is the oscilloscope as shown, with its time label; its
+// statistics follow their file while they are open.
 
 #include "ScopeTestSupport.h"
 #include "WindowUnderTest.h"
@@ -17,6 +19,7 @@
 #include "records/LiveValues.h"
 #include "scope/OscForm.h"
 #include "scope/TForm_OSC.h"
+#include "scope/TraceGeometry.h"
 #include "ui/Appearance.h"
 
 #include <QAction>
@@ -462,4 +465,101 @@ TEST_F(ScopeRefreshWindow, ATwoFingerTapLeavesTheOscilloscopeAsItWas)
         menu()->hide();
         settle();
     }
+}
+
+// The statistics page follows its file while it is open: the window scrolled, the yardstick's lines
+// placed, a trace shown no more, the file closed. After every step it shows what it shows when it
+// is opened anew, every text whole.
+TEST_F(ScopeRefreshWindow, TheStatisticsFollowTheirFile)
+{
+    const QString file = dir.filePath("drive.osc");
+    ASSERT_TRUE(test::writeFile(file, test::standardFile("250", 600, [](int r, int c) {
+        return int16_t(c == 1 ? 800 + r : r % 50 - 20);
+    })));
+    window->TabControl->setCurrentIndex(3);
+    settle();
+    core->scope.selected = 0;
+    ASSERT_TRUE(core->scope.loadFile(file));
+    settle();
+    DashImageWidget *d = dash().image(rec(0).Osc);
+    ASSERT_NE(d, nullptr);
+    const double g = core->scope.spacing(0);
+    window->scopes()->openStatistics(0);
+    settle();
+    TForm_OSC *form = window->oscilloscopeForm();
+    ASSERT_TRUE(form->isOpen());
+
+    const auto expectFollowing = [&](const QString &step) {
+        SCOPED_TRACE(qPrintable(step));
+        ASSERT_TRUE(form->isOpen());
+        OscForm fresh(core->scope, core->settings.sts, core->settings.colours, core->language);
+        const int selected = core->scope.selected;
+        core->scope.selected = rec(0).showsFile() ? 0 : -1;
+        fresh.show(OscForm::Statistics);
+        core->scope.selected = selected;
+        EXPECT_EQ(form->Label_Header->text(), fresh.header());
+        ASSERT_EQ(form->itemCount(), int(fresh.rows().size()));
+        for (int i = 0; i < form->itemCount(); ++i) {
+            EXPECT_EQ(form->item(i)->text(), fresh.rows()[size_t(i)].text) << i;
+            EXPECT_EQ(form->item(i)->detail(), fresh.rows()[size_t(i)].detail) << i;
+            for (QLabel *label : {form->item(i)->textLabel(), form->item(i)->detailLabel()})
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                    << qPrintable(label->text());
+        }
+    };
+    const auto stretch = [&] { return form->item(0)->detail(); };
+    expectFollowing(QStringLiteral("opened"));
+    EXPECT_EQ(stretch(), QStringLiteral("00:00:00.000 \u2013 00:00:24.750 (24.750 sec)"));
+    const int rows = form->itemCount();
+
+    // A drag to the left: 100 records on.
+    const QPointF from(d->width() * 0.75, 40);
+    mouse(d, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int dx = 25; dx <= 100; dx += 25)
+        mouse(d, QEvent::MouseMove, from - QPointF(dx, 0), Qt::LeftButton);
+    mouse(d, QEvent::MouseButtonRelease, from - QPointF(100, 0), Qt::NoButton);
+    settle();
+    expectFollowing(QStringLiteral("scrolled"));
+    EXPECT_EQ(stretch(), QStringLiteral("00:00:25.000 \u2013 00:00:49.750 (24.750 sec)"));
+
+    // The yardstick's lines 30 records apart: the stretch between them.
+    button(rec(0).Start)->click();
+    settle();
+    expectFollowing(QStringLiteral("yardstick on"));
+    click(d, QPointF(10.5 * g, 30));
+    settle();
+    expectFollowing(QStringLiteral("one line"));
+    click(d, QPointF(40.5 * g, 30));
+    settle();
+    expectFollowing(QStringLiteral("two lines"));
+    EXPECT_TRUE(stretch().endsWith(QStringLiteral("(7.500 sec)"))) << qPrintable(stretch());
+    // The yardstick off again: its lines go, the window counts again.
+    button(rec(0).Start)->click();
+    settle();
+    expectFollowing(QStringLiteral("yardstick off"));
+    EXPECT_EQ(stretch(), QStringLiteral("00:00:25.000 \u2013 00:00:49.750 (24.750 sec)"));
+
+    // A trace shown no more, as the trace selection hides it.
+    int hidden = 0;
+    for (int c = 1; c <= rec(0).file.channels && !hidden; ++c)
+        if (channelShown(rec(0), rec(0).file, c))
+            hidden = rec(0).file.parameterOf(c);
+    ASSERT_GT(hidden, 0);
+    core->scope.setView(0, hidden, false);
+    settle();
+    expectFollowing(QStringLiteral("a trace fewer"));
+    EXPECT_EQ(form->itemCount(), rows - 1);
+
+    // The file closed by its load button: no statistics to give.
+    button(rec(0).Load)->click();
+    settle();
+    ASSERT_FALSE(rec(0).showsFile());
+    expectFollowing(QStringLiteral("closed"));
+    ASSERT_EQ(form->itemCount(), 1);
+    EXPECT_EQ(form->item(0)->text(), core->language.text(QStringLiteral("OSC_No_File_Shown")));
+    // Another file shown there: its statistics.
+    ASSERT_TRUE(core->scope.loadFileInto(0, file));
+    settle();
+    expectFollowing(QStringLiteral("loaded again"));
+    EXPECT_EQ(form->itemCount(), rows - 1);
 }
