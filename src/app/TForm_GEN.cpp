@@ -106,9 +106,11 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
         return !picture.isNull() && file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
     };
     core.scope.settingsFormChanged = [this] {
-        if (m_oscForm->isOpen())
+        // The statistics follow by themselves, for the oscilloscope they were opened for.
+        if (m_oscForm->isOpen() && m_oscModel->tag() != OscForm::Statistics)
             m_oscForm->showPage(m_oscModel->tag());
     };
+    core.scope.formFollows = [this] { m_oscModel->follow(); };
     m_wait = std::make_unique<WaitIndicator>(Panel);
     m_frame = std::make_unique<WindowFrameWidget>(this, Panel_Header, Panel, core.settings.sts, timers);
     m_frame->addZoneWidget(TabControl);
@@ -243,6 +245,7 @@ TForm_GEN::~TForm_GEN()
     m_core.scope.editorActive = nullptr;
     m_core.scope.openTraceSelection = nullptr;
     m_core.scope.settingsFormChanged = nullptr;
+    m_core.scope.formFollows = nullptr;
     m_core.presentation.view.traceColourChanged = nullptr;
     m_core.presentation.view.scaleColourChanged = nullptr;
     m_configForms.reset();

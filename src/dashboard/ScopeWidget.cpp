@@ -227,36 +227,89 @@ void ScopeWidget::drawObject(int object)
 
 void ScopeWidget::drawRuled(int i)
 {
-    DashImageWidget *img = m_dashboard.image(i);
-    if (!img || size_t(i) >= m_board.images.size() || !m_board.images[size_t(i)])
-        return;
-    img->setBitmap(QtTraceDrawing::ruledBackground(img->size(), m_board.images[size_t(i)]->colour()));
+    if (DashImageWidget *img = m_dashboard.image(i))
+        if (const QImage ruled = ruledImage(i, 1); !ruled.isNull())
+            img->setBitmap(ruled);
 }
 
 void ScopeWidget::drawScale(int scope, size_t position)
 {
     const OSC_Record *rec = m_scopes.scope(scope);
-    if (!rec || position >= rec->Img.size() || position >= rec->Num.size())
+    if (!rec || position >= rec->Img.size())
         return;
-    DashImageWidget *img = m_dashboard.image(rec->Img[position]);
-    if (!img)
-        return;
-    const int group = rec->Num[position];
-    const uint32_t colour = validScaleGroup(group) ? m_colours.scale[size_t(group)] : 0;
-    img->setBitmap(QtTraceDrawing::scale(img->size(), group, rec->range(group), colour, *m_measure, m_sts.FNT_Size));
+    if (DashImageWidget *img = m_dashboard.image(rec->Img[position]))
+        if (const QImage scale = scaleImage(scope, position, 1); !scale.isNull())
+            img->setBitmap(scale);
 }
 
 void ScopeWidget::drawDiagram(int scope)
 {
     const OSC_Record *rec = m_scopes.scope(scope);
-    DashImageWidget *img = rec ? m_dashboard.image(rec->Osc) : nullptr;
+    if (DashImageWidget *img = rec ? m_dashboard.image(rec->Osc) : nullptr)
+        img->setBitmap(diagramImage(scope, 1));
+}
+
+QImage ScopeWidget::ruledImage(int i, int pixelRatio) const
+{
+    const DashImageWidget *img = m_dashboard.image(i);
+    if (!img || size_t(i) >= m_board.images.size() || !m_board.images[size_t(i)])
+        return QImage();
+    return QtTraceDrawing::ruledBackground(img->size(), m_board.images[size_t(i)]->colour(), false, 0, pixelRatio);
+}
+
+QImage ScopeWidget::scaleImage(int scope, size_t position, int pixelRatio) const
+{
+    const OSC_Record *rec = m_scopes.scope(scope);
+    if (!rec || position >= rec->Img.size() || position >= rec->Num.size())
+        return QImage();
+    const DashImageWidget *img = m_dashboard.image(rec->Img[position]);
     if (!img)
-        return;
+        return QImage();
+    const int group = rec->Num[position];
+    const uint32_t colour = validScaleGroup(group) ? m_colours.scale[size_t(group)] : 0;
+    return QtTraceDrawing::scale(img->size(), group, rec->range(group), colour, *m_measure, m_sts.FNT_Size,
+                                 pixelRatio);
+}
+
+QImage ScopeWidget::diagramImage(int scope, int pixelRatio) const
+{
+    const OSC_Record *rec = m_scopes.scope(scope);
+    const DashImageWidget *img = rec ? m_dashboard.image(rec->Osc) : nullptr;
+    if (!img)
+        return QImage();
     QtTraceDrawing::DiagramLook look;
     look.meter = m_sts.OSC_Meter;
     look.grid = m_sts.OSC_Grid;
     look.yardstick = rec->ui.startDown && rec->ui.loadDown;
-    img->setBitmap(QtTraceDrawing::diagram(img->size(), *rec, m_scopes.formatOf(scope), look, m_colours));
+    return QtTraceDrawing::diagram(img->size(), *rec, m_scopes.formatOf(scope), look, m_colours, pixelRatio);
+}
+
+QImage ScopeWidget::drawnImage(int scope, int i, int pixelRatio) const
+{
+    const OSC_Record *rec = m_scopes.scope(scope);
+    if (!rec || i < 0 || size_t(i) >= m_board.images.size() || !m_board.images[size_t(i)])
+        return QImage();
+    if (i == rec->Osc)
+        return diagramImage(scope, pixelRatio);
+    for (size_t p = 0; p < rec->Img.size(); ++p)
+        if (rec->Img[p] == i)
+            return scaleImage(scope, p, pixelRatio);
+    if (m_board.images[size_t(i)]->kind == ElementKind::OscLine)
+        return ruledImage(i, pixelRatio);
+    return QImage();
+}
+
+QPoint ScopeWidget::timeLabelPos(const OSC_Record &rec, const QWidget *diagram, QSize label) const
+{
+    int top = Oscilloscopes::TimeLabelTop;
+    // A track bar shown over the top of the diagram would hide the label: it goes below.
+    const QSlider *track = m_dashboard.track(rec.Track);
+    if (track && track->isVisibleTo(diagram->parentWidget()) && track->parentWidget() == diagram->parentWidget()) {
+        const QRect bar = track->geometry().translated(-diagram->pos());
+        if (bar.intersects(QRect(diagram->width() - label.width(), top, label.width(), label.height())))
+            top = bar.bottom() + 1;
+    }
+    return QPoint(diagram->width() - label.width(), top);
 }
 
 void ScopeWidget::sync()
@@ -267,17 +320,8 @@ void ScopeWidget::sync()
     const Oscilloscopes::TimeLabel &time = m_scopes.timeLabel();
     const OSC_Record *timeScope = m_scopes.scope(time.scope);
     QWidget *timeParent = timeScope ? m_dashboard.image(timeScope->Osc) : nullptr;
-    if (QLabel *l = showLabel(m_time, timeParent, timeParent ? time.text : QString())) {
-        int top = Oscilloscopes::TimeLabelTop;
-        // A track bar shown over the top of the diagram would hide the label: it goes below.
-        QSlider *track = m_dashboard.track(timeScope->Track);
-        if (track && track->isVisible() && track->parentWidget() == timeParent->parentWidget()) {
-            const QRect bar = track->geometry().translated(-timeParent->pos());
-            if (bar.intersects(QRect(timeParent->width() - l->width(), top, l->width(), l->height())))
-                top = bar.bottom() + 1;
-        }
-        l->move(timeParent->width() - l->width(), top);
-    }
+    if (QLabel *l = showLabel(m_time, timeParent, timeParent ? time.text : QString()))
+        l->move(timeLabelPos(*timeScope, timeParent, l->size()));
 
     const Oscilloscopes::Popup &popup = m_scopes.popup();
     const OSC_Record *popupScope = m_scopes.scope(popup.scope);
@@ -327,6 +371,18 @@ void ScopeWidget::syncScope(int o)
     }
 }
 
+void ScopeWidget::styleLabel(QLabel &label) const
+{
+    // Names and values from a file: never markup. The pointer keeps working the diagram.
+    label.setTextFormat(Qt::PlainText);
+    label.setAttribute(Qt::WA_TransparentForMouseEvents);
+    label.setFont(m_measure->font(m_sts.FNT_Size));
+    label.setAutoFillBackground(false);
+    QPalette pal = label.palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(m_sts.FNT_Color));
+    label.setPalette(pal);
+}
+
 QLabel *ScopeWidget::showLabel(QPointer<QLabel> &label, QWidget *parent, const QString &text)
 {
     if (text.isEmpty() || !parent) {
@@ -340,14 +396,7 @@ QLabel *ScopeWidget::showLabel(QPointer<QLabel> &label, QWidget *parent, const Q
     }
     if (!label) {
         label = new QLabel(parent);
-        // Names and values from a file: never markup. The pointer keeps working the diagram.
-        label->setTextFormat(Qt::PlainText);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setFont(m_measure->font(m_sts.FNT_Size));
-        label->setAutoFillBackground(false);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, QColor::fromRgba(m_sts.FNT_Color));
-        label->setPalette(pal);
+        styleLabel(*label);
         label->show();
     }
     if (label->text() != text) {
@@ -379,6 +428,8 @@ bool ScopeWidget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
         // Left unaccepted (the diagram's own handling), so that Qt makes the mouse of it.
         m_touchBeganMs = m_scopes.timers().nowMs();
+        if (diagram)
+            m_scopes.touchBegan(scope);
         break;
     case QEvent::Gesture: {
         auto *ge = static_cast<QGestureEvent *>(event);
@@ -390,6 +441,9 @@ bool ScopeWidget::eventFilter(QObject *watched, QEvent *event)
         if (tap->state() != Qt::GestureFinished || !menu ||
             m_scopes.timers().nowMs() - m_touchBeganMs > TwoFingerTapMs)
             return true;
+        // The tap is the menu, as a right click is, and no press: what the mouse Qt made of its
+        // first finger did (a yardstick line, the cursor, a dragged window) is undone.
+        m_scopes.undoTouch(scope);
         // Opened after the touch is done: Qt still makes a mouse release of a lifted finger, which
         // must not fall on the open menu.
         QMetaObject::invokeMethod(
@@ -505,8 +559,37 @@ QImage ScopeWidget::picture(int scope, int factor) const
     img.fill(panel->palette().color(panel->backgroundRole()));
     img.setDevicePixelRatio(factor);
     QPainter p(&img);
-    // The object as drawn on screen, its controls and labels included.
-    panel->render(&p, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    // The object's own ground and frame, then its controls in their order on screen: the
+    // oscilloscope's pictures (ruled background, scales, diagram) drawn anew at the picture's size,
+    // the others (buttons, track bar) as they draw themselves.
+    panel->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    for (QObject *child : panel->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || !w->isVisibleTo(panel))
+            continue;
+        auto *image = dynamic_cast<DashImageWidget *>(w);
+        const int index = image ? indexFromName(image->objectName()) : -1;
+        const QImage drawn = image ? drawnImage(scope, index, factor) : QImage();
+        if (drawn.isNull()) {
+            w->render(&p, w->pos(), QRegion(), QWidget::DrawChildren);
+            continue;
+        }
+        p.drawImage(QRectF(w->geometry()), drawn);
+        // Its labels: the hover readout and the yardstick as shown; the time label, which goes
+        // a second after the user lets go of the diagram, always.
+        for (QObject *c : w->children()) {
+            auto *label = qobject_cast<QLabel *>(c);
+            if (label && label != m_time && label->isVisibleTo(w))
+                label->render(&p, w->pos() + label->pos(), QRegion(), QWidget::DrawChildren);
+        }
+        if (index == rec->Osc && rec->showsFile() && !rec->ui.windowEnd.isEmpty()) {
+            QLabel time(w); // never shown: drawn into the picture only
+            styleLabel(time);
+            time.setText(rec->ui.windowEnd);
+            time.adjustSize();
+            time.render(&p, w->pos() + timeLabelPos(*rec, w, time.size()), QRegion(), QWidget::DrawChildren);
+        }
+    }
     p.setFont(font);
     for (const Name &n : names) {
         p.setPen(n.colour);

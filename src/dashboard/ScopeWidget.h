@@ -29,6 +29,7 @@ class Language;
 class Oscilloscopes;
 class QtTextMeasure;
 struct ColourTables;
+struct OSC_Record;
 struct STS_Record;
 
 class ScopeWidget final : public QObject {
@@ -60,9 +61,10 @@ public:
     std::function<void(int scope, int factor)> savePicture;
     // The menu while it is open, for tests: nullptr otherwise.
     QMenu *contextMenu() const;
-    // The oscilloscope as it is shown (its object: traces, scales, captions, labels) with a line of
-    // its shown traces' names in their colours below, factor times its size on screen. Null when
-    // the oscilloscope has no object on screen.
+    // The oscilloscope as it is shown (its object: traces, scales, captions, labels, and the time
+    // label with the end of the window of a shown file) with a line of its shown traces' names in
+    // their colours below, factor times its size on screen, the traces and scales drawn at that
+    // size. Null when the oscilloscope has no object on screen.
     QImage picture(int scope, int factor) const;
 
 protected:
@@ -80,6 +82,18 @@ private:
     void drawRuled(int image);
     void drawScale(int scope, size_t position);
     void drawDiagram(int scope);
+    // The pictures of those elements at their size on screen, pixelRatio times the pixels; null
+    // when the element is not there.
+    QImage ruledImage(int image, int pixelRatio) const;
+    QImage scaleImage(int scope, size_t position, int pixelRatio) const;
+    QImage diagramImage(int scope, int pixelRatio) const;
+    // The picture of image element image of the oscilloscope, whichever of those it is.
+    QImage drawnImage(int scope, int image, int pixelRatio) const;
+    // Where the time label of the size label sits on the diagram: at its top right, below a track
+    // bar that lies over the top.
+    QPoint timeLabelPos(const OSC_Record &rec, const QWidget *diagram, QSize label) const;
+    // A label over the diagram in the program's font and colour.
+    void styleLabel(QLabel &label) const;
     void syncScope(int scope);
     // Shows text on a label of the parent (made when missing, moved when it sits elsewhere), or
     // removes the label when text is empty. Returns the label.

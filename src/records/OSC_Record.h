@@ -29,6 +29,10 @@ struct ScopeControls {
     bool trackVisible = false;
     int trackMax = 0;
     int trackPos = 0;
+    // While a file is shown: where its window ends, from the start of the file ("hh:nn:ss"), as
+    // the time label says it while the user scrolls and as a picture of the oscilloscope always
+    // shows it.
+    QString windowEnd;
     // Pictures and captions that need drawing again.
     bool diagramDirty = false;
     std::vector<bool> scaleDirty;  // by position in Img

@@ -35,13 +35,33 @@ void OscForm::show(int tag)
 {
     m_tag = tag >= Menu && tag <= Statistics ? tag : Menu;
     m_shown = true;
+    if (m_tag == Statistics)
+        m_statisticsScope = m_scopes.selected;
     build();
+}
+
+void OscForm::rebuild()
+{
+    if (m_shown)
+        build();
+}
+
+void OscForm::follow()
+{
+    if (!m_shown || m_tag != Statistics)
+        return;
+    const std::vector<Row> before = m_rows;
+    const QString header = m_header;
+    build();
+    if ((m_rows != before || m_header != header) && onRebuilt)
+        onRebuilt();
 }
 
 void OscForm::close()
 {
     m_tag = 0;
     m_shown = false;
+    m_statisticsScope = -1;
     m_rows.clear();
 }
 
@@ -119,14 +139,14 @@ void OscForm::buildStatistics()
 {
     const auto t = [this](const char *key) { return m_lang.text(QLatin1String(key)); };
     m_header = t("OSC_Statistics");
-    const OSC_Record *rec = m_scopes.scope(m_scopes.selected);
+    const OSC_Record *rec = m_scopes.scope(m_statisticsScope);
     if (!rec || !rec->showsFile()) {
         m_rows.resize(1);
         m_rows[0].text = t("OSC_No_File_Shown");
         return;
     }
     const TraceFormat &f = rec->file;
-    const TraceStatistics s = windowStatistics(*rec, m_scopes.spacing(m_scopes.selected));
+    const TraceStatistics s = windowStatistics(*rec, m_scopes.spacing(m_statisticsScope));
     const QString slash = QStringLiteral(" / ");
     // The first row says what the others hold and over which stretch of the file; each trace's row
     // gives its three values, and below them when the minimum and the maximum came.

@@ -27,13 +27,21 @@ public:
         bool checked = false;
         bool enabled = true;
         bool more = false;      // the row opens something
+        bool operator==(const Row &) const = default;
     };
 
     OscForm(Oscilloscopes &scopes, STS_Record &sts, ColourTables &colours, Language &lang);
 
     // Builds the rows of page tag (0..4; another number shows the menu). The statistics are those of
-    // the selected oscilloscope's shown traces between its yardstick lines, or over its window.
+    // the oscilloscope selected now, of its shown traces between its yardstick lines, or over its
+    // window.
     void show(int tag);
+    // The rows of the page shown built anew (a new language): the statistics stay with their
+    // oscilloscope.
+    void rebuild();
+    // The oscilloscopes changed: the statistics follow their oscilloscope (its window scrolled, its
+    // yardstick lines placed, its traces shown, its file closed); onRebuilt when their rows differ.
+    void follow();
     // Clears the page and the rows.
     void close();
     bool shown() const { return m_shown; }
@@ -51,6 +59,7 @@ public:
     std::function<void(int tag)> showPage;   // close and show again on this page
     std::function<void()> closeForm;
     std::function<void()> onChanged;         // rows changed in place
+    std::function<void()> onRebuilt;         // rows built anew: their number may differ
     // Opening the colour picker and creating an oscilloscope come with their forms; until they are
     // there the rows that need them are shown disabled.
     std::function<void(int selector, int item)> pickColour;
@@ -68,6 +77,7 @@ private:
     Language &m_lang;
     bool m_shown = false;
     int m_tag = 0;
+    int m_statisticsScope = -1; // the oscilloscope whose statistics the page shows
     QString m_header;
     std::vector<Row> m_rows;
 };

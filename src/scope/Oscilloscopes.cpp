@@ -42,6 +42,8 @@ void Oscilloscopes::changed()
 {
     if (onChanged)
         onChanged();
+    if (formFollows)
+        formFollows();
 }
 
 // ---- lookup ----
@@ -382,6 +384,7 @@ void Oscilloscopes::closeFile(int o)
     rec->ui.loadDown = false;
     rec->ui.trackVisible = false;
     rec->Name.clear();
+    rec->ui.windowEnd.clear();
     clearLiveView(*rec);
     clearYardstick(*rec);
     // While a recording runs the oscilloscope joins it again.
@@ -414,12 +417,61 @@ void Oscilloscopes::showWindow(int o, int step)
     rec->ui.trackVisible = m_deps.sts.OSC_Scroll && !plan.shortWindow && rec->Track >= 0;
     rec->ui.trackMax = plan.trackMax;
     rec->ui.trackPos = plan.trackPos;
-    m_timeLabel = TimeLabel{o, windowEndTime(plan, rec->file)};
+    rec->ui.windowEnd = windowEndTime(plan, rec->file);
+    m_timeLabel = TimeLabel{o, rec->ui.windowEnd};
     if (!m_input.held()) {
         m_labelTimer.setEnabled(false);
         m_labelTimer.setEnabled(true);
     }
     rec->ui.diagramDirty = true;
+}
+
+// ---- a touch on a diagram ----
+
+void Oscilloscopes::touchBegan(int o)
+{
+    const OSC_Record *rec = scope(o);
+    if (!rec || !rec->showsFile()) {
+        m_touch.reset();
+        return;
+    }
+    m_touch = std::make_unique<TouchStart>(TouchStart{o, *rec, m_timeLabel, m_popup, m_deps.live, m_readouts});
+}
+
+void Oscilloscopes::undoTouch(int o)
+{
+    const std::unique_ptr<TouchStart> touch = std::move(m_touch);
+    OSC_Record *rec = scope(o);
+    // Only the same file in the same oscilloscope: a window of another file is never put back.
+    if (!touch || touch->scope != o || !rec || !rec->showsFile() || rec->Name != touch->rec.Name ||
+        rec->file.recordSize != touch->rec.file.recordSize)
+        return;
+    Batch batch(*this);
+    const OSC_Record &was = touch->rec;
+    rec->Index = was.Index;
+    rec->Seek = was.Seek;
+    rec->Data = was.Data;
+    rec->Meter = was.Meter;
+    rec->Line = was.Line;
+    rec->Line_1 = was.Line_1;
+    rec->Line_2 = was.Line_2;
+    rec->ui.trackVisible = was.ui.trackVisible;
+    rec->ui.trackMax = was.ui.trackMax;
+    rec->ui.trackPos = was.ui.trackPos;
+    rec->ui.windowEnd = was.ui.windowEnd;
+    rec->ui.diagramDirty = true;
+    m_timeLabel = touch->timeLabel;
+    m_popup = touch->popup;
+    if (m_readouts != touch->readouts) {
+        // The cursor put the tapped instant on the dashboard: the instant shown before comes back.
+        const TraceFormat f = formatOf(o);
+        for (int c = 1; c <= f.channels; ++c) {
+            const int p = f.parameterOf(c);
+            m_deps.live.setValue(p, touch->live.value(p));
+        }
+        if (refreshDashboard)
+            refreshDashboard();
+    }
 }
 
 // ---- viewing ----
@@ -495,6 +547,7 @@ void Oscilloscopes::cursorReadout(int o, double x)
     if (k < 1)
         return;
     Batch batch(*this);
+    ++m_readouts;
     rec->Meter = int(std::trunc(k * g));
     for (int c = 1; c <= f.channels; ++c) {
         const int p = f.parameterOf(c);
@@ -586,6 +639,7 @@ void Oscilloscopes::boardRebuilt()
     Batch batch(*this);
     selected = -1;
     m_input.reset();
+    m_touch.reset();
     removeOverlays();
     for (OSC_Record &rec : m_deps.board.scopes) {
         rec.ui = ScopeControls{};

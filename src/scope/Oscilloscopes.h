@@ -11,6 +11,7 @@
 // line. Every rule runs without a display.
 
 #include "platform/TTimer.h"
+#include "records/LiveValues.h"
 #include "records/OSC_Record.h"
 #include "scope/HoverReadout.h"
 #include "scope/Recorder.h"
@@ -22,6 +23,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qn {
@@ -88,6 +90,9 @@ public:
     std::function<void()> openFileDialog;     // the file dialog for recordings (mode 6)
     std::function<void()> openTraceSelection; // the settings form on its trace page
     std::function<void()> settingsFormChanged; // the settings form, if open, shows itself again
+    // After every change, once the controls follow: the oscilloscope form, if it shows a file's
+    // statistics, follows too.
+    std::function<void()> formFollows;
     // Whether the dashboard editor is on: presses and moves then belong to the editor alone.
     std::function<bool()> editorActive;
 
@@ -119,6 +124,15 @@ public:
     // The main window closes: whatever is buffered goes to the file (unless the recording was
     // declined). Returns the reason when that fails.
     QString programClosing();
+
+    // A touch began on the diagram of oscilloscope o: what a press and drag of it may change is
+    // kept, so that a touch that proves to be a tap with two fingers (the diagram's menu, as a
+    // right click) leaves the oscilloscope as it was. Qt makes a mouse press of its first finger
+    // before the second comes, and a small wobble of that finger drags the window.
+    void touchBegan(int o);
+    // The touch that began last on o's diagram was that tap: o as it was when the touch began
+    // (window, cursor and the live values it put on the dashboard, yardstick, time label).
+    void undoTouch(int o);
 
     // The file dialog's load: into the selected oscilloscope. False (and nothing changed) when
     // there is none, or the file is refused; the reason is shown on the message bar.
@@ -238,6 +252,17 @@ private:
     bool m_unsavedAfterFailure = false;
     TimeLabel m_timeLabel;
     Popup m_popup;
+    // The oscilloscope, the labels and the live table when the latest touch on a diagram began.
+    struct TouchStart {
+        int scope = -1;
+        OSC_Record rec;
+        TimeLabel timeLabel;
+        Popup popup;
+        LiveTable live;
+        int64_t readouts = 0;
+    };
+    std::unique_ptr<TouchStart> m_touch;
+    int64_t m_readouts = 0; // cursor readouts into the live table so far
     TTimer m_labelTimer;
     int m_batch = 0;
     ScopeInput m_input{*this};

@@ -26,19 +26,23 @@ QPen solidPen(uint32_t argb)
 
 } // namespace
 
-QImage QtTraceDrawing::blank(QSize size)
+QImage QtTraceDrawing::blank(QSize size, int pixelRatio)
 {
-    QImage img(std::max(1, size.width()), std::max(1, size.height()), QImage::Format_ARGB32_Premultiplied);
+    const int ratio = std::max(1, pixelRatio);
+    QImage img(std::max(1, size.width()) * ratio, std::max(1, size.height()) * ratio,
+               QImage::Format_ARGB32_Premultiplied);
+    // A painter on it draws in the element's coordinates, at the bitmap's pixels.
+    img.setDevicePixelRatio(ratio);
     img.fill(Qt::transparent);
     return img;
 }
 
 QImage QtTraceDrawing::diagram(QSize size, const OSC_Record &rec, const TraceFormat &f, const DiagramLook &look,
-                               const ColourTables &colours)
+                               const ColourTables &colours, int pixelRatio)
 {
-    QImage img = blank(size);
-    const double W = img.width();
-    const double H = img.height();
+    QImage img = blank(size, pixelRatio);
+    const double W = img.deviceIndependentSize().width();
+    const double H = img.deviceIndependentSize().height();
     QPainter p(&img);
     p.setPen(solidPen(colours.trace[0]));
 
@@ -83,13 +87,13 @@ QImage QtTraceDrawing::diagram(QSize size, const OSC_Record &rec, const TraceFor
 }
 
 QImage QtTraceDrawing::scale(QSize size, int group, int32_t range, uint32_t colour, const QtTextMeasure &measure,
-                             int startSize)
+                             int startSize, int pixelRatio)
 {
-    QImage img = blank(size);
+    QImage img = blank(size, pixelRatio);
     if (!validScaleGroup(group) || range <= 0)
         return img;
-    const double W = img.width();
-    const double H = img.height();
+    const double W = img.deviceIndependentSize().width();
+    const double H = img.deviceIndependentSize().height();
     const double h = H / 10;
     const int fontSize = boxFit(scaleLabel(group, range), W, h, startSize, measure) + 2;
     const double m = (measure.height(QString::number(range), fontSize) + 2 + 2) / 2;
@@ -106,11 +110,11 @@ QImage QtTraceDrawing::scale(QSize size, int group, int32_t range, uint32_t colo
     return img;
 }
 
-QImage QtTraceDrawing::ruledBackground(QSize size, uint32_t colour, bool frame, uint32_t accent)
+QImage QtTraceDrawing::ruledBackground(QSize size, uint32_t colour, bool frame, uint32_t accent, int pixelRatio)
 {
-    QImage img = blank(size);
-    const double W = img.width();
-    const double H = img.height();
+    QImage img = blank(size, pixelRatio);
+    const double W = img.deviceIndependentSize().width();
+    const double H = img.deviceIndependentSize().height();
     QPainter p(&img);
     if (frame) {
         p.setPen(solidPen(accent));

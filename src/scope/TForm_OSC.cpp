@@ -17,6 +17,7 @@ TForm_OSC::TForm_OSC(OscForm &model, QWidget *mainWindow, const STS_Record &sett
     m_model.showPage = [this](int tag) { showPage(tag); };
     m_model.closeForm = [this] { closeForm(); };
     m_model.onChanged = [this] { fillRows(); };
+    m_model.onRebuilt = [this] { rowsRebuilt(); };
 }
 
 TForm_OSC::~TForm_OSC()
@@ -24,6 +25,7 @@ TForm_OSC::~TForm_OSC()
     m_model.showPage = nullptr;
     m_model.closeForm = nullptr;
     m_model.onChanged = nullptr;
+    m_model.onRebuilt = nullptr;
 }
 
 void TForm_OSC::showPage(int tag)
@@ -31,6 +33,12 @@ void TForm_OSC::showPage(int tag)
     if (isOpen())
         closeForm();
     m_model.show(tag);
+    makeRows();
+    showForm();
+}
+
+void TForm_OSC::makeRows()
+{
     listItems(int(m_model.rows().size()) - 1);
     m_checks.assign(m_model.rows().size(), nullptr);
     for (int i = 0; i < itemCount(); ++i) {
@@ -44,13 +52,23 @@ void TForm_OSC::showPage(int tag)
             layout->addWidget(check);
         m_checks[size_t(i)] = check;
     }
-    showForm();
+}
+
+void TForm_OSC::rowsRebuilt()
+{
+    if (!isOpen())
+        return;
+    if (int(m_model.rows().size()) != itemCount())
+        makeRows();
+    fillRows();
+    // Texts of another length need the form sized to them again.
+    sizeForm();
 }
 
 void TForm_OSC::setTexts()
 {
     if (m_model.shown() && int(m_model.rows().size()) == itemCount())
-        m_model.show(m_model.tag());
+        m_model.rebuild();
     fillRows();
     // Texts of another length (another language) need the form sized to them again.
     if (isOpen())

@@ -29,7 +29,11 @@ public:
     QLabel *checkMark(int i) const;
 
 private:
+    // The shell's rows for the model's rows, each with its check mark.
+    void makeRows();
     void fillRows();
+    // The model built its page anew (the statistics followed their file).
+    void rowsRebuilt();
 
     OscForm &m_model;
     std::vector<QLabel *> m_checks;

@@ -16,7 +16,9 @@
 #include "scope/OscForm.h"
 #include "scope/TForm_OSC.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 
 using namespace qn;
 using qn::test::click;
@@ -223,5 +225,28 @@ TEST_F(LanguageSwitch, TheStatisticsOfAShownFileFollowTheLanguageWhole)
         EXPECT_EQ(form->Label_Header->text(), core->language.text(QStringLiteral("OSC_Statistics"))) << qPrintable(now);
         EXPECT_GT(form->itemCount(), 1) << qPrintable(now);
         expectShownIn(now);
+
+        // The diagram's menu over them, its entries in the language shown and whole.
+        DashImageWidget *d = dash().image(core->board.scopes[0].Osc);
+        ASSERT_NE(d, nullptr);
+        const QPoint at(d->width() / 4, d->height() / 2);
+        QContextMenuEvent right(QContextMenuEvent::Mouse, at, d->mapToGlobal(at));
+        QApplication::sendEvent(d, &right);
+        settle();
+        QMenu *menu = window->scopes()->contextMenu();
+        ASSERT_NE(menu, nullptr) << qPrintable(now);
+        QStringList entries;
+        for (QAction *a : menu->actions()) {
+            entries << a->text();
+            EXPECT_LE(menu->fontMetrics().horizontalAdvance(a->text()), menu->actionGeometry(a).width())
+                << qPrintable(now) << ": " << qPrintable(a->text());
+        }
+        EXPECT_EQ(entries, QStringList({core->language.text(QStringLiteral("OSC_Statistics")),
+                                        core->language.text(QStringLiteral("OSC_Save_Picture")),
+                                        core->language.text(QStringLiteral("OSC_Save_Picture_Large"))}))
+            << qPrintable(now);
+        menu->grab().save(QStringLiteral(QN_BUILD_DIR "/language-%1-diagram-menu.png").arg(language));
+        menu->hide();
+        settle();
     }
 }

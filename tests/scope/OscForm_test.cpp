@@ -176,3 +176,42 @@ TEST_F(OscFormTest, APickedColourTakesItsPlaceAndItsRow)
     EXPECT_EQ(form->rows()[0].detail, QStringLiteral("#FF123456"));
     EXPECT_TRUE(board.scopes[1].ui.diagramDirty);
 }
+
+// The statistics page stays with the oscilloscope it was opened for and follows it: rebuilt when
+// its rows change (its window scrolled, its file closed), left alone when they do not, whatever
+// oscilloscope is selected meanwhile.
+TEST_F(OscFormTest, TheStatisticsFollowTheirOscilloscopeAlone)
+{
+    const QString file = dir.filePath("drive.osc");
+    ASSERT_TRUE(writeFile(file, standardFile("250", 300, [](int r, int c) { return int16_t(c == 1 ? 800 + r : 0); })));
+    ASSERT_TRUE(scopes->loadFileInto(0, file));
+    int rebuilt = 0;
+    form->onRebuilt = [&] { ++rebuilt; };
+    scopes->formFollows = [&] { form->follow(); };
+    scopes->selected = 0;
+    form->show(OscForm::Statistics);
+    ASSERT_GT(form->rows().size(), 1u);
+    const std::vector<OscForm::Row> opened = form->rows();
+    EXPECT_EQ(opened[0].detail, QStringLiteral("00:00:00.000 \u2013 00:00:24.750 (24.750 sec)"));
+
+    // Another oscilloscope selected, a change that leaves the statistics as they are.
+    scopes->selected = 1;
+    scopes->setGrid(!sts.OSC_Grid);
+    EXPECT_EQ(rebuilt, 0);
+    EXPECT_EQ(form->rows(), opened);
+
+    scopes->showWindow(0, 100);
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(form->rows()[0].detail, QStringLiteral("00:00:25.000 \u2013 00:00:49.750 (24.750 sec)"));
+
+    scopes->closeFile(0);
+    EXPECT_EQ(rebuilt, 2);
+    ASSERT_EQ(form->rows().size(), 1u);
+    EXPECT_EQ(form->rows()[0].text, QStringLiteral("Load a recording to see its statistics"));
+
+    // Another page does not follow.
+    form->show(OscForm::Menu);
+    ASSERT_TRUE(scopes->loadFileInto(0, file));
+    EXPECT_EQ(rebuilt, 2);
+    scopes->formFollows = nullptr;
+}

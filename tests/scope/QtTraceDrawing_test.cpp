@@ -184,3 +184,52 @@ TEST_F(DrawingTest, RuledBackground)
     const QImage framed = QtTraceDrawing::ruledBackground(QSize(20, 100), 0xFFFFFFFF, true, 0xFFFF0000);
     EXPECT_EQ(framed.pixel(0, 5), 0xFFFF0000u);
 }
+
+// With a pixel ratio of two each picture has twice the pixels each way and the same look: lines
+// where the element's coordinates put them, twice as wide; traces and labels drawn at that size,
+// finer than the picture of the element's size enlarged.
+TEST_F(DrawingTest, TwiceThePixelsDrawnAtThatSize)
+{
+    const QtTextMeasure measure(QStringLiteral("DejaVu Sans"), 0);
+    look.meter = true;
+    rec.Meter = 40;
+    fill(1, 100, [](int k) { return int16_t(800 + 370 * (k % 20)); });
+    struct Case {
+        const char *name;
+        QSize size;
+        std::function<QImage(int ratio)> draw;
+    };
+    const Case cases[] = {
+        {"diagram", QSize(200, 100), [&](int ratio) { return QtTraceDrawing::diagram(QSize(200, 100), rec, f, look, colours, ratio); }},
+        {"scale", QSize(30, 300), [&](int ratio) { return QtTraceDrawing::scale(QSize(30, 300), 2, 3200, 0xFF00FF00, measure, 20, ratio); }},
+        {"ruled", QSize(20, 100), [&](int ratio) { return QtTraceDrawing::ruledBackground(QSize(20, 100), 0xFFFFFFFF, false, 0, ratio); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage one = c.draw(1);
+        const QImage two = c.draw(2);
+        ASSERT_EQ(one.size(), c.size);
+        ASSERT_EQ(two.size(), c.size * 2);
+        EXPECT_EQ(two.devicePixelRatio(), 2.0);
+        // Enlarged, the element's picture would be blocks of two by two pixels; drawn at the size,
+        // the same ink in the same places, with finer edges.
+        int differ = 0, inkOne = 0, inkTwo = 0;
+        for (int y = 0; y < two.height(); ++y)
+            for (int x = 0; x < two.width(); ++x) {
+                differ += two.pixel(x, y) != one.pixel(x / 2, y / 2);
+                inkTwo += qAlpha(two.pixel(x, y)) > 0;
+                if (x % 2 == 0 && y % 2 == 0)
+                    inkOne += qAlpha(one.pixel(x / 2, y / 2)) > 0;
+            }
+        EXPECT_GT(inkOne, 0);
+        EXPECT_NEAR(double(inkTwo) / 4, inkOne, inkOne * 0.35) << "not the same picture";
+        if (std::string(c.name) != "ruled") { // straight lines only: the same blocks at either size
+            EXPECT_GT(differ, 0) << "the picture enlarged";
+        }
+    }
+    // The cursor line at x 40, two pixels wide; at twice the size at 80, four pixels wide.
+    const QImage one = cases[0].draw(1), two = cases[0].draw(2);
+    for (int x = 0; x < 200; ++x)
+        for (int dx : {0, 1})
+            EXPECT_EQ(two.pixel(2 * x + dx, 2) == Cursor, one.pixel(x, 1) == Cursor) << x;
+}

@@ -6,7 +6,9 @@
 // Also: the oscilloscope form shows its texts the first time it opens, in the editor a drag on a
 // scale moves the object without touching the scale's range, a declined recording leaves no
 // traces behind, and on a touch screen a quick tap with two fingers on a shown file's diagram opens
-// its menu while one finger still works the diagram as the mouse does.
+// its menu, and leaves the oscilloscope as it was, while one finger still works the diagram as the
+// mouse does. A picture of an oscilloscope is the oscilloscope as shown, with its time label; its
+// statistics follow their file while they are open.
 
 #include "ScopeTestSupport.h"
 #include "WindowUnderTest.h"
@@ -17,6 +19,7 @@
 #include "records/LiveValues.h"
 #include "scope/OscForm.h"
 #include "scope/TForm_OSC.h"
+#include "scope/TraceGeometry.h"
 #include "ui/Appearance.h"
 
 #include <QAction>
@@ -326,3 +329,237 @@ TEST_F(ScopeRefreshWindow, ATwoFingerTapOnAShownFilesDiagramOpensItsMenu)
     EXPECT_EQ(menu(), nullptr) << "editor";
 }
 
+// A picture of a shown file's oscilloscope is the object as shown with its time label, also once
+// the label has gone from the screen a second after the last scroll; twice the size, its scales and
+// traces are drawn at that size, not enlarged.
+TEST_F(ScopeRefreshWindow, APictureShowsTheWindowsEndAndIsDrawnAtItsSize)
+{
+    const QString file = dir.filePath("drive.osc");
+    ASSERT_TRUE(test::writeFile(file, test::standardFile("250", 600, [](int r, int c) {
+        return int16_t(c == 1 ? 800 + 7 * (r % 90) : (r * c) % 50);
+    })));
+    window->TabControl->setCurrentIndex(3);
+    settle();
+    core->scope.selected = 0;
+    ASSERT_TRUE(core->scope.loadFile(file));
+    core->scope.showWindow(0, 150);
+    settle();
+    DashImageWidget *d = dash().image(rec(0).Osc);
+    QWidget *panel = dash().objectPanel(rec(0).Box);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(window->scopes()->timeLabel(), nullptr);
+    EXPECT_EQ(window->scopes()->timeLabel()->text(), QStringLiteral("00:01:02")); // 250 records of 250 ms
+    const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    settle(Oscilloscopes::LabelMs + 200);
+    ASSERT_EQ(window->scopes()->timeLabel(), nullptr);
+
+    const QImage picture = window->scopes()->picture(0, 1);
+    ASSERT_FALSE(picture.isNull());
+    picture.save(QStringLiteral(QN_BUILD_DIR "/scope-refresh-picture.png"));
+    EXPECT_TRUE(picture.copy(QRect(QPoint(), panel->size())).convertToFormat(QImage::Format_RGB32) == shown)
+        << "the picture is not the oscilloscope as shown with its time label";
+
+    const QImage large = window->scopes()->picture(0, 2);
+    ASSERT_FALSE(large.isNull());
+    large.save(QStringLiteral(QN_BUILD_DIR "/scope-refresh-picture-large.png"));
+    ASSERT_EQ(large.width(), picture.width() * 2);
+    // Every pixel of the traces as the diagram draws them at twice the size, where nothing lies over
+    // them (the buttons and the track bar above it, the time label at its top).
+    QRegion open(QRect(0, d->height() / 4, d->width(), d->height()));
+    bool above = false;
+    for (QObject *child : panel->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (above && w && w->isVisibleTo(panel))
+            open -= w->geometry().translated(-d->pos());
+        above = above || w == d;
+    }
+    QtTraceDrawing::DiagramLook look;
+    look.meter = core->settings.sts.OSC_Meter;
+    look.grid = core->settings.sts.OSC_Grid;
+    const QImage traces = QtTraceDrawing::diagram(d->size(), rec(0), rec(0).file, look, core->settings.colours, 2)
+                              .convertToFormat(QImage::Format_ARGB32);
+    const QImage flat = large.convertToFormat(QImage::Format_ARGB32);
+    const QPoint at = d->mapTo(panel, QPoint()) * 2;
+    int ink = 0, wrong = 0;
+    for (int y = 0; y < traces.height(); ++y)
+        for (int x = 0; x < traces.width(); ++x) {
+            const QRgb t = traces.pixel(x, y);
+            if (qAlpha(t) != 255 || !open.contains(QPoint(x / 2, y / 2)))
+                continue;
+            ++ink;
+            wrong += (flat.pixel(at + QPoint(x, y)) & 0xFFFFFF) != (t & 0xFFFFFF) ? 1 : 0;
+        }
+    EXPECT_GT(ink, 1000);
+    EXPECT_EQ(wrong, 0) << "of " << ink << " pixels of the traces";
+}
+
+// A tap with two fingers is the diagram's menu and no press: what the mouse Qt makes of its first
+// finger did is undone before the menu opens: the yardstick line it placed, the cursor it moved with
+// the instant the cursor puts on the dashboard, the window a wobble within the tap's slop dragged
+// on, the time label that came with it. With the yardstick on and off.
+TEST_F(ScopeRefreshWindow, ATwoFingerTapLeavesTheOscilloscopeAsItWas)
+{
+    const QString file = dir.filePath("drive.osc");
+    ASSERT_TRUE(test::writeFile(file, test::standardFile("250", 600, [](int r, int c) {
+        return int16_t(c == 1 ? 800 + r : r % 50 + c);
+    })));
+    window->TabControl->setCurrentIndex(3);
+    settle();
+    core->scope.selected = 0;
+    ASSERT_TRUE(core->scope.loadFile(file));
+    // Without the ECU a press puts the recorded instant under it on the dashboard.
+    core->connection.stopAndRelease();
+    settle();
+    ASSERT_FALSE(core->link.connected);
+    DashImageWidget *d = dash().image(rec(0).Osc);
+    ASSERT_NE(d, nullptr);
+    const double g = core->scope.spacing(0);
+    const std::unique_ptr<QPointingDevice> fingers(QTest::createTouchDevice());
+    const QPoint a(d->width() / 3, d->height() / 2), b(d->width() * 2 / 3, d->height() / 2);
+    const auto menu = [&] { return window->scopes()->contextMenu(); };
+
+    for (const bool yardstick : {false, true}) {
+        SCOPED_TRACE(yardstick ? "yardstick on" : "yardstick off");
+        if (rec(0).ui.startDown != yardstick)
+            button(rec(0).Start)->click();
+        ASSERT_EQ(rec(0).ui.startDown, yardstick);
+        // The cursor at an instant, and with the yardstick on both of its lines; the time label gone.
+        click(d, QPointF(20.5 * g, 30));
+        if (yardstick) {
+            click(d, QPointF(10.5 * g, 30));
+            click(d, QPointF(40.5 * g, 30));
+            ASSERT_GE(rec(0).Line_1, 0);
+            ASSERT_GE(rec(0).Line_2, 0);
+        }
+        settle(Oscilloscopes::LabelMs + 200);
+        ASSERT_EQ(core->scope.timeLabel().scope, -1);
+        const OSC_Record before = rec(0);
+        const QImage drawn = d->bitmap();
+        std::array<int32_t, 25> live{};
+        for (int p = 1; p <= 24; ++p)
+            live[size_t(p)] = core->live.value(p);
+
+        // Two fingers down, the first wobbling to the left within the slop, both up again quickly.
+        QTest::QTouchEventWidgetSequence two = QTest::touchEvent(window.get(), fingers.get(), false);
+        two.press(0, a, d).press(1, b, d).commit();
+        two.move(0, a - QPoint(12, 0), d).stationary(1).commit();
+        settle(100);
+        two.release(0, a - QPoint(12, 0), d).release(1, b, d).commit();
+        settle();
+
+        ASSERT_NE(menu(), nullptr);
+        EXPECT_EQ(rec(0).Index, before.Index);
+        EXPECT_TRUE(rec(0).Data == before.Data);
+        EXPECT_EQ(rec(0).ui.trackPos, before.ui.trackPos);
+        EXPECT_EQ(rec(0).ui.windowEnd, before.ui.windowEnd);
+        EXPECT_EQ(rec(0).Meter, before.Meter);
+        EXPECT_EQ(rec(0).Line_1, before.Line_1);
+        EXPECT_EQ(rec(0).Line_2, before.Line_2);
+        EXPECT_EQ(rec(0).Line, before.Line);
+        for (int p = 1; p <= 24; ++p)
+            EXPECT_EQ(core->live.value(p), live[size_t(p)]) << "parameter " << p;
+        EXPECT_EQ(core->scope.timeLabel().scope, -1);
+        EXPECT_EQ(window->scopes()->timeLabel(), nullptr);
+        EXPECT_EQ(d->bitmap(), drawn);
+        menu()->hide();
+        settle();
+    }
+}
+
+// The statistics page follows its file while it is open: the window scrolled, the yardstick's lines
+// placed, a trace shown no more, the file closed. After every step it shows what it shows when it
+// is opened anew, every text whole.
+TEST_F(ScopeRefreshWindow, TheStatisticsFollowTheirFile)
+{
+    const QString file = dir.filePath("drive.osc");
+    ASSERT_TRUE(test::writeFile(file, test::standardFile("250", 600, [](int r, int c) {
+        return int16_t(c == 1 ? 800 + r : r % 50 - 20);
+    })));
+    window->TabControl->setCurrentIndex(3);
+    settle();
+    core->scope.selected = 0;
+    ASSERT_TRUE(core->scope.loadFile(file));
+    settle();
+    DashImageWidget *d = dash().image(rec(0).Osc);
+    ASSERT_NE(d, nullptr);
+    const double g = core->scope.spacing(0);
+    window->scopes()->openStatistics(0);
+    settle();
+    TForm_OSC *form = window->oscilloscopeForm();
+    ASSERT_TRUE(form->isOpen());
+
+    const auto expectFollowing = [&](const QString &step) {
+        SCOPED_TRACE(qPrintable(step));
+        ASSERT_TRUE(form->isOpen());
+        OscForm fresh(core->scope, core->settings.sts, core->settings.colours, core->language);
+        const int selected = core->scope.selected;
+        core->scope.selected = rec(0).showsFile() ? 0 : -1;
+        fresh.show(OscForm::Statistics);
+        core->scope.selected = selected;
+        EXPECT_EQ(form->Label_Header->text(), fresh.header());
+        ASSERT_EQ(form->itemCount(), int(fresh.rows().size()));
+        for (int i = 0; i < form->itemCount(); ++i) {
+            EXPECT_EQ(form->item(i)->text(), fresh.rows()[size_t(i)].text) << i;
+            EXPECT_EQ(form->item(i)->detail(), fresh.rows()[size_t(i)].detail) << i;
+            for (QLabel *label : {form->item(i)->textLabel(), form->item(i)->detailLabel()})
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                    << qPrintable(label->text());
+        }
+    };
+    const auto stretch = [&] { return form->item(0)->detail(); };
+    expectFollowing(QStringLiteral("opened"));
+    EXPECT_EQ(stretch(), QStringLiteral("00:00:00.000 \u2013 00:00:24.750 (24.750 sec)"));
+    const int rows = form->itemCount();
+
+    // A drag to the left: 100 records on.
+    const QPointF from(d->width() * 0.75, 40);
+    mouse(d, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int dx = 25; dx <= 100; dx += 25)
+        mouse(d, QEvent::MouseMove, from - QPointF(dx, 0), Qt::LeftButton);
+    mouse(d, QEvent::MouseButtonRelease, from - QPointF(100, 0), Qt::NoButton);
+    settle();
+    expectFollowing(QStringLiteral("scrolled"));
+    EXPECT_EQ(stretch(), QStringLiteral("00:00:25.000 \u2013 00:00:49.750 (24.750 sec)"));
+
+    // The yardstick's lines 30 records apart: the stretch between them.
+    button(rec(0).Start)->click();
+    settle();
+    expectFollowing(QStringLiteral("yardstick on"));
+    click(d, QPointF(10.5 * g, 30));
+    settle();
+    expectFollowing(QStringLiteral("one line"));
+    click(d, QPointF(40.5 * g, 30));
+    settle();
+    expectFollowing(QStringLiteral("two lines"));
+    EXPECT_TRUE(stretch().endsWith(QStringLiteral("(7.500 sec)"))) << qPrintable(stretch());
+    // The yardstick off again: its lines go, the window counts again.
+    button(rec(0).Start)->click();
+    settle();
+    expectFollowing(QStringLiteral("yardstick off"));
+    EXPECT_EQ(stretch(), QStringLiteral("00:00:25.000 \u2013 00:00:49.750 (24.750 sec)"));
+
+    // A trace shown no more, as the trace selection hides it.
+    int hidden = 0;
+    for (int c = 1; c <= rec(0).file.channels && !hidden; ++c)
+        if (channelShown(rec(0), rec(0).file, c))
+            hidden = rec(0).file.parameterOf(c);
+    ASSERT_GT(hidden, 0);
+    core->scope.setView(0, hidden, false);
+    settle();
+    expectFollowing(QStringLiteral("a trace fewer"));
+    EXPECT_EQ(form->itemCount(), rows - 1);
+
+    // The file closed by its load button: no statistics to give.
+    button(rec(0).Load)->click();
+    settle();
+    ASSERT_FALSE(rec(0).showsFile());
+    expectFollowing(QStringLiteral("closed"));
+    ASSERT_EQ(form->itemCount(), 1);
+    EXPECT_EQ(form->item(0)->text(), core->language.text(QStringLiteral("OSC_No_File_Shown")));
+    // Another file shown there: its statistics.
+    ASSERT_TRUE(core->scope.loadFileInto(0, file));
+    settle();
+    expectFollowing(QStringLiteral("loaded again"));
+    EXPECT_EQ(form->itemCount(), rows - 1);
+}

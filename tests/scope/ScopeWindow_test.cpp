@@ -236,7 +236,13 @@ TEST_F(ScopeWindowTest, ARightClickOnAShownFileGivesItsStatisticsAndItsPicture)
     QApplication::processEvents();
     DashImageWidget *d = diagram(0);
     ASSERT_NE(d, nullptr);
+    // Without the ECU a press moves the cursor; with the yardstick on it places a line.
+    core->connection.stopAndRelease();
+    ASSERT_FALSE(core->link.connected);
+    button(rec(0).Start)->click();
+    ASSERT_TRUE(rec(0).ui.startDown);
     const int meter = rec(0).Meter;
+    const int64_t index = rec(0).Index;
 
     const auto rightClick = [&] {
         const QPointF at(d->width() / 2.0, d->height() / 2.0);
@@ -252,9 +258,11 @@ TEST_F(ScopeWindowTest, ARightClickOnAShownFileGivesItsStatisticsAndItsPicture)
     };
     QMenu *menu = rightClick();
     ASSERT_NE(menu, nullptr);
-    // The right click is no press: no cursor moved, no yardstick line.
+    // The right click is no press: no cursor moved, no yardstick line, the window where it was.
     EXPECT_EQ(rec(0).Meter, meter);
     EXPECT_EQ(rec(0).Line_1, -1);
+    EXPECT_EQ(rec(0).Line_2, -1);
+    EXPECT_EQ(rec(0).Index, index);
     QStringList entries;
     for (QAction *a : menu->actions())
         entries << a->text();
@@ -300,6 +308,7 @@ TEST_F(ScopeWindowTest, ARightClickOnAShownFileGivesItsStatisticsAndItsPicture)
         EXPECT_GT(picture.height(), panel->height() * factor); // the names' line below the object
         ASSERT_TRUE(waitFor([&] { return !core->dialog.isOpen(); }));
     }
+    EXPECT_EQ(rec(0).Line_1, -1) << "a right click placed a yardstick line";
 
     // Without a file shown there are no statistics to give: no menu.
     core->scope.closeFile(0);
