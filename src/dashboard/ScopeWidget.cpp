@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGestureEvent>
@@ -509,6 +510,9 @@ void ScopeWidget::showMenu(int scope, const QPoint &globalPos)
     m_menu = new QMenu(m_dashboard.objectPanel(m_scopes.scope(scope)->Box));
     m_menu->setObjectName(QStringLiteral("ScopeMenu"));
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The program's font, at the size of the desktop's menus.
+    m_menu->setFont(QtTextMeasure::makeFont(m_sts.FNT_Family, m_sts.FNT_Style,
+                                            std::max(QFontInfo(m_menu->font()).pointSize(), 10)));
     m_menu->addAction(text("OSC_Statistics"), this, [this, scope] {
         if (openStatistics)
             openStatistics(scope);
