@@ -91,10 +91,8 @@ TForm_GEN::TForm_GEN(AppCore &core, TimerHost &timers)
     core.scope.openTraceSelection = [this] { m_oscForm->showPage(OscForm::Traces); };
     // The diagram's menu: the statistics on the oscilloscope form, a picture through the file dialog.
     m_scopes->setLanguage(&core.language);
-    m_scopes->openStatistics = [this](int scope) {
-        m_core.scope.selected = scope;
-        m_oscForm->showPage(OscForm::Statistics);
-    };
+    // The statistics name their oscilloscope: the one selected stays the load and show buttons' own.
+    m_scopes->openStatistics = [this](int scope) { m_oscForm->showPage(OscForm::Statistics, scope); };
     m_scopes->savePicture = [this](int scope, int factor) {
         m_pictureScope = scope;
         m_pictureFactor = factor;

@@ -31,12 +31,12 @@ void OscForm::setSwitch(Row &row, bool on)
     row.detail = m_lang.text(on ? QStringLiteral("Turned_On") : QStringLiteral("Turned_Off"));
 }
 
-void OscForm::show(int tag)
+void OscForm::show(int tag, int scope)
 {
     m_tag = tag >= Menu && tag <= Statistics ? tag : Menu;
     m_shown = true;
     if (m_tag == Statistics)
-        m_statisticsScope = m_scopes.selected;
+        m_statisticsScope = scope >= 0 ? scope : m_scopes.selected;
     build();
 }
 

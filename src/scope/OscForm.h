@@ -33,9 +33,9 @@ public:
     OscForm(Oscilloscopes &scopes, STS_Record &sts, ColourTables &colours, Language &lang);
 
     // Builds the rows of page tag (0..4; another number shows the menu). The statistics are those of
-    // the oscilloscope selected now, of its shown traces between its yardstick lines, or over its
-    // window.
-    void show(int tag);
+    // oscilloscope scope (the one selected now when negative), of its shown traces between its
+    // yardstick lines, or over its window.
+    void show(int tag, int scope = -1);
     // The rows of the page shown built anew (a new language): the statistics stay with their
     // oscilloscope.
     void rebuild();

@@ -28,11 +28,11 @@ TForm_OSC::~TForm_OSC()
     m_model.onRebuilt = nullptr;
 }
 
-void TForm_OSC::showPage(int tag)
+void TForm_OSC::showPage(int tag, int scope)
 {
     if (isOpen())
         closeForm();
-    m_model.show(tag);
+    m_model.show(tag, scope);
     makeRows();
     showForm();
 }

@@ -18,7 +18,7 @@ public:
     ~TForm_OSC() override;
 
     // Shows the form on page tag; an open form is closed and shown again.
-    void showPage(int tag);
+    void showPage(int tag, int scope = -1);
     void closeForm() override;
     // The form's text routine, at every showing and after a language change: the rows of the
     // page in the current language.

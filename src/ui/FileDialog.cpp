@@ -49,7 +49,14 @@ FileDialog::FileDialog(STS_Record &sts, const Paths &paths, Language &lang, Mess
 
 QString &FileDialog::remembered()
 {
-    return m_mode == LoadRecording || m_mode == SavePicture ? m_sts.OSC_Path : m_sts.GEN_Path;
+    // Pictures begin beside the recordings, and a folder chosen for them is theirs alone: the
+    // recordings' folder setting moves only with a recording loaded or begun.
+    if (m_mode == SavePicture) {
+        if (m_picturePath.isEmpty())
+            m_picturePath = m_sts.OSC_Path;
+        return m_picturePath;
+    }
+    return m_mode == LoadRecording ? m_sts.OSC_Path : m_sts.GEN_Path;
 }
 
 bool FileDialog::open(int mode)

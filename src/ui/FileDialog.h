@@ -133,6 +133,7 @@ private:
     Action m_action = Action::Save;
     QString m_ext;
     QString m_folder;
+    QString m_picturePath; // the pictures' folder, for as long as the program runs
     QString m_dirLabel;
     QString m_pathLabel;
     std::vector<Entry> m_entries;

@@ -188,6 +188,14 @@ TEST_F(OscFormTest, TheStatisticsFollowTheirOscilloscopeAlone)
     int rebuilt = 0;
     form->onRebuilt = [&] { ++rebuilt; };
     scopes->formFollows = [&] { form->follow(); };
+    // Opened for its oscilloscope from the diagram's menu: the selected one (the load and show
+    // buttons' own) stays as it was.
+    scopes->selected = 1;
+    form->show(OscForm::Statistics, 0);
+    EXPECT_EQ(scopes->selected, 1);
+    ASSERT_GT(form->rows().size(), 1u);
+    EXPECT_EQ(form->rows()[1].text.left(6), QStringLiteral("R.P.M."));
+    form->close();
     scopes->selected = 0;
     form->show(OscForm::Statistics);
     ASSERT_GT(form->rows().size(), 1u);

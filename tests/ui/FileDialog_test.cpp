@@ -183,6 +183,21 @@ TEST_F(FileDialogTest, APictureGoesBesideTheRecordingsThroughItsOwnWriter)
     EXPECT_EQ(readFile(pictures.back()), QByteArray("picture"));
     EXPECT_EQ(sink.shown.back().key, QStringLiteral("MSG_OSC_Picture_Saved"));
     EXPECT_TRUE(saved.empty()); // the layout writer is not asked
+
+    // A folder chosen for pictures is theirs: the recordings' folder stays where it was.
+    const QString cards = paths.oscilloscopeFolder + QStringLiteral("/jobcards");
+    QDir().mkpath(cards);
+    ASSERT_TRUE(dlg.open(FileDialog::SavePicture));
+    dlg.clickItem(indexOf("jobcards"));
+    ASSERT_EQ(dlg.currentFolder(), cards);
+    dlg.setName(QStringLiteral("card"));
+    EXPECT_EQ(dlg.act(), FileDialog::Outcome::Saved);
+    EXPECT_EQ(pictures.back(), cards + QStringLiteral("/card.png"));
+    EXPECT_EQ(sts.OSC_Path, paths.oscilloscopeFolder);
+    ASSERT_TRUE(dlg.open(FileDialog::LoadRecording));
+    EXPECT_EQ(dlg.currentFolder(), paths.oscilloscopeFolder);
+    ASSERT_TRUE(dlg.open(FileDialog::SavePicture));
+    EXPECT_EQ(dlg.currentFolder(), cards);
 }
 
 TEST_F(FileDialogTest, FolderItemsNavigateFileItemsFillTheName)
