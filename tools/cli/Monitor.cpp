@@ -345,12 +345,8 @@ void Monitor::dashboard()
             m_telemetry->answer(m_answerMs, m_answerUtc, values);
         }
     }
-    if (m_options.answers >= 0 && m_liveAnswers >= m_options.answers) {
-        // Ended from the event loop, not from inside the link's own answer handling.
-        m_runTime.setEnabled(false);
-        m_runTime.setInterval(1);
-        m_runTime.setEnabled(true);
-    }
+    if (m_options.answers >= 0 && m_liveAnswers >= m_options.answers)
+        endSoon(Ok);
 }
 
 bool Monitor::writeCsvHeader()
@@ -372,13 +368,18 @@ bool Monitor::writeCsvLine(const QByteArray &line)
     // failed file instead of polling on for nobody.
     printErr(QStringLiteral("cannot write %1: %2").arg(m_options.csv, m_csv.errorString()));
     m_csv.close();
+    endSoon(FileError);
+    return false;
+}
+
+void Monitor::endSoon(int code)
+{
     if (m_endCode == Ok)
-        m_endCode = FileError;
+        m_endCode = code;
     // Ended from the event loop, not from inside the link's own answer handling.
     m_runTime.setEnabled(false);
     m_runTime.setInterval(1);
     m_runTime.setEnabled(true);
-    return false;
 }
 
 void Monitor::writeCsvRow(qint64 ms, const QStringList &values)

@@ -84,6 +84,8 @@ private:
     bool writeCsvHeader();
     void writeCsvRow(qint64 ms, const QStringList &values);
     bool writeCsvLine(const QByteArray &line);
+    // Ends the run with code (unless one is set already) on the next turn of the event loop.
+    void endSoon(int code);
     void printSummary();
 
     Options m_options;
